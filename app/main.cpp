@@ -1,0 +1,83 @@
+// Entry: one copy at a time, three windows, the message loop.
+#include "art.h"
+#include "errorbox.h"
+#include "singleinstance.h"
+#include "tickoraapplication.h"
+#include "tickoraerror.h"
+#include "unit1.h"
+#include "unit2.h"
+#include "unit3.h"
+
+#include <QMessageBox>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The clock needs always-on-top and window placement, which native Wayland does not grant to
+// programs: under Wayland it runs through XWayland. Without any display it cannot run at all.
+bool chooseDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return true;
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (x11) {
+        if (wayland)
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
+    std::fprintf(stderr, wayland
+                     ? "tickora: this Wayland session offers no XWayland display (DISPLAY is not set); the clock needs one.\n"
+                     : "tickora: no display found (DISPLAY is not set); start the clock from a desktop session.\n");
+    return false;
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!chooseDisplay())
+        return 1;
+
+    TickoraApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("tickora"));
+    app.setDesktopFileName(QStringLiteral("tickora"));
+
+    SingleInstanceLock lock;
+    if (!lock.acquire()) {
+        QMessageBox::warning(nullptr, ApplicationTitle,
+                             QStringLiteral("Another Instance of this Program is still running."), QMessageBox::Ok);
+        return 0;
+    }
+
+    try {
+        app.setQuitOnLastWindowClosed(false);
+        app.setWindowIcon(ApplicationIcon());
+        ErrorBox::instance();
+
+        auto form1 = std::make_unique<TForm1>();
+        auto form2 = std::make_unique<TForm2>();
+        auto form3 = std::make_unique<TForm3>();
+        form1->setWindows(form2.get(), form3.get());
+
+        QObject::connect(form1.get(), &TForm1::terminateRequested, &app, &QCoreApplication::quit);
+        QObject::connect(&app, &TickoraApplication::terminationRequested, form1.get(), &QWidget::close);
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, form1.get(), &TForm1::FormCloseQuery);
+        app.watchTerminationSignals();
+
+        form1->show();
+        app.exec();
+        // The tray icon goes with the program on every path, the signals' too.
+        form1->FormCloseQuery();
+    } catch (const TickoraError &error) {
+        QMessageBox::critical(nullptr, ApplicationTitle, StandardErrorText(error.message()));
+    } catch (const std::exception &error) {
+        QMessageBox::critical(nullptr, ApplicationTitle, StandardErrorText(QString::fromLocal8Bit(error.what())));
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+// The application object: turns any error from any handler into the standard error box.
+#include "tickoraapplication.h"
+#include "errorbox.h"
+#include "tickoraerror.h"
+
+#include <QSocketNotifier>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+TickoraApplication::TickoraApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TickoraApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const TickoraError &error) {
+        ShowStandardError(error.message());
+    } catch (const std::exception &error) {
+        ShowStandardError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ShowStandardError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+#ifndef Q_OS_WIN
+namespace {
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+} // namespace
+#endif
+
+void TickoraApplication::watchTerminationSignals()
+{
+#ifndef Q_OS_WIN
+    // A signal handler may only write to a pipe; the event loop does the rest.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char byte;
+        [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
+        emit terminationRequested();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &action, nullptr);
+#endif
+}

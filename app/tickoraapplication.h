@@ -1,0 +1,19 @@
+// The application object: no exception from a handler ever reaches Qt.
+#pragma once
+
+#include <QApplication>
+
+class TickoraApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TickoraApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Turns SIGTERM, SIGINT and SIGHUP into a normal close of the program.
+    void watchTerminationSignals();
+
+signals:
+    void terminationRequested();
+};

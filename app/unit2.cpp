@@ -1,0 +1,87 @@
+// The about window, shown modally from the settings window's Info button.
+#include "unit2.h"
+#include "art.h"
+#include "framecomposer.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QFont dialogFont(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *makeLabel(const QString &name, const QString &text, QPoint at, const QFont &font, quint32 color,
+                  QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, ColorFromValue(color));
+    label->setPalette(p);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Form2"));
+    setFixedSize(295, 260);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    createControls();
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+}
+
+void TForm2::createControls()
+{
+    QFont title(QStringLiteral("Arial"));
+    title.setBold(true);
+    title.setPixelSize(27);
+    const QString name = QStringLiteral("Varnholt Tickora");
+    Label1 = makeLabel(QStringLiteral("Label1"), name, {32, 16}, title, 0x804000, this);
+    Label2 = makeLabel(QStringLiteral("Label2"), name, {28, 12}, title, 0xFFFFFF, this);
+
+    // The picture is drawn unscaled from its top-left corner; the holder is two columns too
+    // narrow for it, so they are cut off.
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(32, 56, 185, 129);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(QPixmap::fromImage(PocketWatchPicture()));
+
+    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Version 1.0"), {192, 48}, dialogFont(16, true),
+                       0x8000FF, this);
+    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("The time of day in beats: 1000 a day,"), {24, 184},
+                       dialogFont(11, false), 0xFFFFFF, this);
+    Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("counted from midnight UTC+1. Made with Qt."),
+                       {24, 200}, dialogFont(11, false), 0xFFFFFF, this);
+    Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("Help:"), {24, 224}, dialogFont(11, false), 0x76EC00, this);
+    Label7 = makeLabel(QStringLiteral("Label7"), QStringLiteral("see README.md"), {64, 224}, dialogFont(11, true),
+                       0x76EC00, this);
+
+    Button1 = new QPushButton(QStringLiteral("&Ok"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(200, 232, 89, 25);
+    Button1->setDefault(true);
+    // Label2 lies over its shadow.
+    Label1->lower();
+}
+
+void TForm2::Button1Click()
+{
+    close();
+}

@@ -1,0 +1,53 @@
+// Beat time: the local date-time text, UTC and BMT seconds and the beat reading.
+#include "beattime.h"
+#include "dop1.h"
+
+using Dop1::Modulo;
+
+TimeSample SampleClock()
+{
+    TimeSample sample;
+    sample.local = QDateTime::currentDateTime();
+    sample.zoneOffset = ZoneOffsetAt(sample.local);
+    return sample;
+}
+
+int ZoneOffsetAt(const QDateTime &local)
+{
+    return -local.offsetFromUtc();
+}
+
+QString LocalDateTimeText(const QDateTime &local)
+{
+    static const char *const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDate date = local.date();
+    const QTime time = local.time();
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return QStringLiteral("%1 %2 %3 %4:%5:%6 %7")
+        .arg(QLatin1String(days[date.dayOfWeek() - 1]), QLatin1String(months[date.month() - 1]),
+             two(date.day()), two(time.hour()), two(time.minute()), two(time.second()))
+        .arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+BeatTick ComputeBeatTick(const QDateTime &local, const QString &offsetText)
+{
+    BeatTick t;
+    t.localDateTimeText = LocalDateTimeText(local);
+    t.localSeconds = Dop1::TimeToSeconds(t.localDateTimeText.mid(11, 8));
+    t.offset = Dop1::TextToInt(offsetText);
+    // 64-bit on the way: a hand-edited offset near the 32-bit limits must not overflow.
+    t.utc = int(qBound(qint64(INT_MIN), qint64(t.localSeconds) + t.offset, qint64(INT_MAX)));
+    t.gmtText = Dop1::SecondsToTime(t.utc);
+    t.bmt = int(Modulo(int((qint64(t.utc) + 3600) % 86400), 86400));
+    if (t.bmt < 0)
+        t.bmt += 86400;
+    t.beats = t.bmt * 1000 / 86400;
+    t.hundredths = Modulo(t.bmt * 1000 / 864, 100);
+    const QString reading = QString::number(t.beats) + QStringLiteral("://") + QString::number(t.hundredths);
+    t.clockText = QLatin1Char('@') + reading;
+    t.settingsStatusLine = t.localDateTimeText + QStringLiteral("   GMT:") + t.gmtText + QStringLiteral("   @") + reading;
+    t.clockStatusLine = QStringLiteral("   GMT:") + t.gmtText + QStringLiteral("  @") + reading;
+    return t;
+}

@@ -1,0 +1,41 @@
+// Beat time: the beat reading and every time text of one tick, computed from one clock reading.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// One reading of the wall clock: local time and the offset in force at that same instant.
+struct TimeSample
+{
+    QDateTime local;
+    // Seconds to add to local time to reach UTC (west of Greenwich positive, UTC+1 is -3600).
+    int zoneOffset = 0;
+};
+
+// The one place where the program reads the wall clock.
+TimeSample SampleClock();
+
+// The offset in force at the given local instant, daylight saving included.
+int ZoneOffsetAt(const QDateTime &local);
+
+// "Www Mmm dd hh:mm:ss yyyy" with English names, whatever the locale.
+QString LocalDateTimeText(const QDateTime &local);
+
+struct BeatTick
+{
+    QString localDateTimeText;
+    int localSeconds = 0;
+    int offset = 0;
+    int utc = 0;
+    QString gmtText;
+    int bmt = 0;
+    int beats = 0;
+    int hundredths = 0;
+    QString clockText;
+    QString settingsStatusLine;
+    QString clockStatusLine;
+};
+
+// One tick's time computation. The offset comes as the text of the offset field; a text that
+// does not convert raises ConvertError.
+BeatTick ComputeBeatTick(const QDateTime &local, const QString &offsetText);

@@ -1,0 +1,32 @@
+// Frame composition: background and outlined clock text drawn into one image.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+// A colour value as stored: 0x00BBGGRR, red in the low byte.
+QColor ColorFromValue(quint32 value);
+quint32 ValueFromColor(const QColor &color);
+
+// The clock face: Arial, bold, the size in points at 96 dots per inch, whatever the screen,
+// so the text keeps its size relative to the 200 x 160 window. Sizes are clamped to 1..MaxClockPoints.
+constexpr int MaxClockPoints = 144;
+QFont ClockFont(int points);
+
+struct FrameInput
+{
+    QSize size;                      // the clock window's outer size
+    const QImage *background = nullptr; // drawn unscaled at (0, 0); null or empty draws nothing
+    QString text;
+    QFont font;
+    quint32 textColor = 0;
+    quint32 borderColor = 0xFFFFFF;
+    bool border = false;
+    QPoint position;                 // top-left corner of the text
+};
+
+// Draws the frame into image, which is reused from tick to tick and reallocated only when the
+// size changes.
+void ComposeFrame(QImage &image, const FrameInput &input);

@@ -1,0 +1,134 @@
+// The clock window: picture holders, the measuring label, the status bar and the frame view.
+#include "unit3.h"
+#include "art.h"
+#include "tickstate.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStatusBar>
+
+int TextX = 0;
+int TextY = 0;
+bool MoveLeft = false;
+bool MoveUp = false;
+QString TrayTip;
+
+// Paints the last composed frame over the picture holders; until the first frame it is
+// transparent, so the first picture shows.
+class FrameView : public QWidget
+{
+public:
+    FrameView(const QImage &frame, QWidget *parent) : QWidget(parent), m_frame(frame)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_frame.isNull())
+            return;
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_frame);
+    }
+
+private:
+    const QImage &m_frame;
+};
+
+TForm3::TForm3(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Varnholt Tickora 4 PRESK"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(200, 160);
+    move(424, 104);
+    createControls();
+}
+
+void TForm3::createControls()
+{
+    QLabel **holders[] = {&Image1, &Image4, &Image5, &Image6, &Image7, &Image8, &Image9};
+    const char *names[] = {"Image1", "Image4", "Image5", "Image6", "Image7", "Image8", "Image9"};
+    for (int i = 0; i < 7; ++i) {
+        m_pictures[i] = BuiltInBackground(i);
+        QLabel *holder = new QLabel(this);
+        holder->setObjectName(QLatin1String(names[i]));
+        holder->setGeometry(0, 0, 201, 161);
+        holder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        holder->setPixmap(QPixmap::fromImage(m_pictures[i]));
+        holder->setVisible(i == 0);
+        *holders[i] = holder;
+    }
+
+    m_view = new FrameView(m_frame, this);
+    m_view->setGeometry(0, 0, 200, 160);
+
+    // Below the visible area: it only measures the clock text.
+    Label6 = new QLabel(QStringLiteral("Label6"), this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->move(80, 232);
+    Label6->adjustSize();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, 160, 200, 16);
+    StatusBar1->hide();
+}
+
+QSize TForm3::outerSize() const
+{
+    return frameGeometry().size();
+}
+
+const QImage &TForm3::picture(int index) const
+{
+    return m_pictures[qBound(0, index, 6)];
+}
+
+void TForm3::hidePictureHolders()
+{
+    for (QLabel *holder : {Image1, Image4, Image5, Image6, Image7, Image8, Image9})
+        holder->hide();
+}
+
+void TForm3::setStatusBarShown(bool shown)
+{
+    StatusBar1->setVisible(shown);
+    const int h = height() + (shown ? 16 : -16);
+    setFixedSize(width(), h);
+    StatusBar1->setGeometry(0, h - 16, width(), 16);
+    m_view->setGeometry(0, 0, width(), h);
+    StatusBar1->raise();
+}
+
+void TForm3::setStatusText(const QString &text)
+{
+    if (StatusBar1->currentMessage() != text)
+        StatusBar1->showMessage(text);
+}
+
+void TForm3::showFrame()
+{
+    m_view->update();
+}
+
+void TForm3::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        FormResize();
+}
+
+void TForm3::FormResize()
+{
+    if (windowState() & Qt::WindowMinimized) {
+        close();
+        // Shown again later, it should come back as a window, not as an icon.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+}

@@ -1,0 +1,53 @@
+// The clock window: the small always-on-top window in which the beat reading bounces.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class QLabel;
+class QStatusBar;
+
+class FrameView;
+
+class TForm3 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget *parent = nullptr);
+
+    // Outer size, frame and caption included.
+    QSize outerSize() const;
+
+    // The built-in background of the given list index 0..6.
+    const QImage &picture(int index) const;
+    void hidePictureHolders();
+
+    // Shows or hides the status bar, changing the window height by 16.
+    void setStatusBarShown(bool shown);
+    void setStatusText(const QString &text);
+
+    // The working image of the next frame; showFrame() puts it on screen.
+    QImage &frameBuffer() { return m_frame; }
+    void showFrame();
+
+    QLabel *Image1 = nullptr;
+    QLabel *Image4 = nullptr;
+    QLabel *Image5 = nullptr;
+    QLabel *Image6 = nullptr;
+    QLabel *Image7 = nullptr;
+    QLabel *Image8 = nullptr;
+    QLabel *Image9 = nullptr;
+    QLabel *Label6 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void createControls();
+    void FormResize();
+
+    QImage m_pictures[7];
+    QImage m_frame;
+    FrameView *m_view = nullptr;
+};

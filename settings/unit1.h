@@ -1,0 +1,159 @@
+// The settings window: the live settings, their handlers, the three timers, the tray icon.
+#pragma once
+
+#include "bitmapfile.h"
+#include "notifyicon.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QColorDialog;
+class QComboBox;
+class QDialog;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+
+class ColorSwatch;
+class LocalAddressLookup;
+class MessageListener;
+class TForm3;
+class UpDown;
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+public:
+    // The settings window starts the message listener on this port when it is created.
+    static constexpr quint16 ListenerPort = 6711;
+
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The other two windows, created after this one.
+    void setWindows(QDialog *aboutWindow, TForm3 *clockWindow);
+
+    // Handlers.
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox4Click();
+    void CheckBox5Click();
+    void ComboBox1Change();
+    void Memo1Change();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void UpDown1Click(bool up);
+    void Edit2Change();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void FormCloseQuery();
+    void Uhrzeitanzeigen1Click();
+    void Einstellungen1Click();
+    void Beenden1Click();
+    void WMTrayNotifyDoubleClick();
+    void WMTrayNotifyContext();
+
+    bool TrayMessage(NotifyIcon::Message message);
+    void ListLocalAddresses();
+
+    // Controls of the window, by their designer names.
+    QFrame *Panel1 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
+    QCheckBox *CheckBox3 = nullptr;
+    QCheckBox *CheckBox4 = nullptr;
+    QCheckBox *CheckBox5 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label42 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QLineEdit *Memo1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *Button3 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    UpDown *UpDown1 = nullptr;
+    ColorSwatch *Panel2 = nullptr;
+    ColorSwatch *Panel3 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+    QPushButton *BitBtn4 = nullptr;
+    QLabel *Image1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Uhrzeitanzeigen1 = nullptr;
+    QAction *Einstellungen1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *Beenden1 = nullptr;
+    QColorDialog *ColorDialog1 = nullptr;
+    QFileDialog *OpenPictureDialog1 = nullptr;
+    MessageListener *NMMSGServ1 = nullptr;
+
+    // The values the first run stores, in the order it stores them.
+    static const QList<QPair<QString, QString>> &Defaults();
+
+signals:
+    // The program is to end: the settings window closed or the tray menu's exit ran.
+    void terminateRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createControls();
+    void createDialogs();
+    void createMenu();
+    void createTimers();
+    void connectHandlers();
+    void setTabOrder();
+
+    void FormPaint();
+    void runTick();
+    void reportTickError(const QString &message);
+    bool runColorDialog(ColorSwatch *swatch);
+
+    // Stores a value; a failure is shown in the error box (or, while the start-up load runs,
+    // collected and shown once at its end) and the control keeps its value.
+    void storeSetting(const QString &name, const QString &value);
+    // Reads a value for the start-up load: a value that cannot be read is reported once and
+    // the fallback used instead.
+    QString loadSetting(const QString &name, const QString &fallback, bool *failed = nullptr);
+    void noteLoadError(const QString &message);
+
+    QDialog *m_aboutWindow = nullptr;
+    TForm3 *m_clockWindow = nullptr;
+    NotifyIcon *m_tray = nullptr;
+    LocalAddressLookup *m_addresses = nullptr;
+    BitmapFileCache m_pictureFile;
+    quint32 m_lastDialogColor = 0;
+    QString m_lastTickError;
+    bool m_loading = false;
+    bool m_storeFailedAtStart = false;
+    QStringList m_loadErrors;
+    bool m_clockHiddenWithProgram = false;
+    QString m_clockFontText;
+};

@@ -1,0 +1,87 @@
+// The tray icon over Qt's system tray: StatusNotifierItem over D-Bus or the XEmbed tray.
+#include "notifyicon.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace {
+
+// A StatusNotifierItem host has no double-click: it sends Activate for a plain click, which
+// then stands for the double-click of the older tray.
+bool statusNotifierHostPresent()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    return bus.interface()->isServiceRegistered(watcher).value();
+}
+
+} // namespace
+
+NotifyIcon::NotifyIcon(const QIcon &icon, QMenu *menu, QObject *parent)
+    : QObject(parent), m_icon(new QSystemTrayIcon(icon, this))
+{
+    m_icon->setContextMenu(menu);
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { onActivated(int(reason)); });
+}
+
+bool NotifyIcon::send(Message message, const QString &tip)
+{
+    switch (message) {
+    case Add:
+        if (m_icon->isVisible())
+            return false;
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            return false;
+        m_clickActivates = statusNotifierHostPresent();
+        m_icon->setToolTip(m_tip);
+        m_icon->show();
+        return m_icon->isVisible();
+    case Modify: {
+        if (!m_icon->isVisible())
+            return false;
+        // Twenty ticks a second carry the same text most of the time; a tray host needs to
+        // hear only of real changes.
+        const QString cut = tip.left(MaxTipLength);
+        if (cut != m_tip) {
+            m_tip = cut;
+            m_icon->setToolTip(m_tip);
+        }
+        return true;
+    }
+    case Delete:
+        if (!m_icon->isVisible())
+            return false;
+        m_icon->hide();
+        return true;
+    }
+    return false;
+}
+
+bool NotifyIcon::isShown() const
+{
+    return m_icon->isVisible();
+}
+
+void NotifyIcon::onActivated(int reason)
+{
+    switch (QSystemTrayIcon::ActivationReason(reason)) {
+    case QSystemTrayIcon::DoubleClick:
+        emit doubleClicked();
+        break;
+    case QSystemTrayIcon::Trigger:
+        if (m_clickActivates)
+            emit doubleClicked();
+        break;
+    case QSystemTrayIcon::Context:
+        emit contextRequested();
+        break;
+    default:
+        break;
+    }
+}

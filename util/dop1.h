@@ -1,0 +1,31 @@
+// The utility unit Dop1: integer conversion, time texts, the settings store, file checks.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace Dop1 {
+
+extern const QString ProgramKey;
+extern const QString ProgramShortName;
+
+// The text-to-integer conversion every numeric setting goes through: leading blanks, then an
+// optional sign and decimal digits, or one of the prefixes $ x X 0x 0X and up to eight
+// significant hex digits (any 32-bit pattern). Nothing may follow the digits.
+std::optional<qint32> TryTextToInt(const QString &text);
+// The same, raising ConvertError when the text does not convert.
+qint32 TextToInt(const QString &text);
+// Leading decimal digits after blanks and a sign, 0 when there are none; never fails.
+qint32 AtoL(const QString &text);
+
+int Modulo(int a, int b);
+bool IsInteger(const QString &text);
+int TimeToSeconds(const QString &text);
+QString SecondsToTime(int seconds);
+
+bool FileReadable(const QString &path);
+
+QString ReadSetting(const QString &name);
+void WriteSetting(const QString &name, const QString &value);
+
+} // namespace Dop1

@@ -1,0 +1,36 @@
+// The standard error box: caption the application title, stop icon, OK.
+#include "errorbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+QString StandardErrorText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+ErrorBox &ErrorBox::instance()
+{
+    static ErrorBox box;
+    return box;
+}
+
+void ErrorBox::show(const QString &message)
+{
+    const QString text = StandardErrorText(message);
+    emit shown(text);
+    if (!m_interactive)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Critical, ApplicationTitle, text,
+                                QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
+void ShowStandardError(const QString &message)
+{
+    ErrorBox::instance().show(message);
+}

@@ -1,0 +1,33 @@
+// The standard error box: every error that reaches the user is shown through here.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The application title: the caption of the program's message boxes.
+inline const QString ApplicationTitle = QStringLiteral("Varnholt Tickora");
+
+// The message as the box shows it: a full stop is added when the last character sorts after '.'.
+QString StandardErrorText(const QString &message);
+
+class ErrorBox : public QObject
+{
+    Q_OBJECT
+public:
+    static ErrorBox &instance();
+
+    // Shows the box without waiting for it, so that the clock goes on ticking under it.
+    void show(const QString &message);
+
+    // Tests turn the box off and watch the signal instead.
+    void setInteractive(bool interactive) { m_interactive = interactive; }
+
+signals:
+    void shown(const QString &text);
+
+private:
+    ErrorBox() = default;
+    bool m_interactive = true;
+};
+
+void ShowStandardError(const QString &message);
