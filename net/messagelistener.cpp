@@ -32,7 +32,6 @@ protected:
         idle->start(m_limits.idleTimeoutMs);
         connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, idle] { serve(socket, idle); });
-        connect(socket, &QTcpSocket::readChannelFinished, socket, [this, socket, idle] { serve(socket, idle, true); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             --m_open;
             socket->deleteLater();
@@ -40,7 +39,7 @@ protected:
     }
 
 private:
-    void serve(QTcpSocket *socket, QTimer *idle, bool peerDone = false)
+    void serve(QTcpSocket *socket, QTimer *idle)
     {
         if (socket->property("answered").toBool())
             return;
@@ -53,7 +52,7 @@ private:
             socket->abort();
             return;
         }
-        if (end >= 0 || peerDone) {
+        if (end >= 0) {
             socket->setProperty("answered", true);
             socket->readAll();
             socket->write("OK\n");

@@ -4,8 +4,9 @@
 #include <QObject>
 #include <QThread>
 
-// Wire format: the client sends one message of UTF-8 text ended by a line feed (or by closing
-// its side); the listener answers "OK\n" and closes. Limits keep a hostile peer harmless.
+// Wire format: the client sends one message of UTF-8 text ended by a line feed; the listener
+// answers "OK\n" and closes. A message closed off before its line feed is dropped unanswered.
+// Limits keep a hostile peer harmless.
 struct ListenerLimits
 {
     int maxMessageBytes = 4096;   // a longer message is cut off without an answer

@@ -1,0 +1,28 @@
+# Installs what the build (and, with "test", the tests) need from Debian's packages. Sourced.
+# Quick when everything is there: it asks dpkg first and runs apt-get only for what is missing.
+
+tickora_packages_build=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+                        libgl-dev fonts-liberation fontconfig tzdata)
+tickora_packages_test=(xvfb xauth openbox xdotool x11-utils imagemagick trayer dbus-daemon python3
+                       python3-dbus python3-gi procps wmctrl)
+
+tickora_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+tickora_install() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  tickora_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  tickora_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+tickora_build() {
+  local top=$1
+  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$top/build" -j"$(nproc)"
+}

@@ -1,0 +1,198 @@
+// Frame composition: background, outline and text pixels.
+#include "art.h"
+#include "bitmapfile.h"
+#include "framecomposer.h"
+
+#include <QFontInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr quint32 Red = 0x0000FF;   // colour values are 0x00BBGGRR
+constexpr quint32 Green = 0x00FF00;
+
+int countPixels(const QImage &image, QColor color, QRect area = QRect())
+{
+    const QRect r = area.isNull() ? image.rect() : area;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += image.pixelColor(x, y) == color;
+    return n;
+}
+
+FrameInput input(bool border, quint32 text = Red, quint32 outline = Green)
+{
+    FrameInput in;
+    in.size = QSize(206, 185);
+    in.text = QStringLiteral("@541://66");
+    in.font = ClockFont(20);
+    in.textColor = text;
+    in.borderColor = outline;
+    in.border = border;
+    in.position = QPoint(20, 30);
+    return in;
+}
+
+} // namespace
+
+class TestFrameComposer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void colorValuesAreBgr();
+    void frameHasOuterSizeAndWhiteGround();
+    void borderOffDrawsTextColourOnly();
+    void borderOnDrawsOutlineAroundText();
+    void equalColoursMakeTextBolder();
+    void textStaysNearItsPosition();
+    void smallBackgroundCoversOnlyItsCorner();
+    void builtInBackgroundsAreDistinct();
+    void fontIsClampedToSaneSizes();
+    void bitmapCacheRejectsNonBitmapsAndSeesChanges();
+};
+
+void TestFrameComposer::colorValuesAreBgr()
+{
+    QCOMPARE(ColorFromValue(8388863), QColor(255, 0, 128));
+    QCOMPARE(ColorFromValue(8388608), QColor(0, 0, 128));
+    QCOMPARE(ValueFromColor(QColor(255, 0, 128)), quint32(8388863));
+}
+
+void TestFrameComposer::frameHasOuterSizeAndWhiteGround()
+{
+    QImage image;
+    FrameInput in = input(false);
+    in.text.clear();
+    ComposeFrame(image, in);
+    QCOMPARE(image.size(), QSize(206, 185));
+    QCOMPARE(countPixels(image, Qt::white), 206 * 185);
+}
+
+void TestFrameComposer::borderOffDrawsTextColourOnly()
+{
+    QImage image;
+    ComposeFrame(image, input(false));
+    QVERIFY(countPixels(image, Qt::red) > 50);
+    QCOMPARE(countPixels(image, Qt::green), 0);
+}
+
+void TestFrameComposer::borderOnDrawsOutlineAroundText()
+{
+    QImage image;
+    ComposeFrame(image, input(true));
+    const int red = countPixels(image, Qt::red);
+    const int green = countPixels(image, Qt::green);
+    QVERIFY(red > 50);
+    QVERIFY(green > 50);
+    // Every outline pixel touches the text diagonally: the outline is the text moved one pixel.
+    int stray = 0;
+    for (int y = 1; y < image.height() - 1; ++y)
+        for (int x = 1; x < image.width() - 1; ++x) {
+            if (image.pixelColor(x, y) != Qt::green)
+                continue;
+            bool near = false;
+            for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx)
+                    near = image.pixelColor(qBound(0, x + dx, 205), qBound(0, y + dy, 184)) == Qt::red;
+            stray += !near;
+        }
+    QCOMPARE(stray, 0);
+}
+
+void TestFrameComposer::equalColoursMakeTextBolder()
+{
+    QImage plain, outlined;
+    ComposeFrame(plain, input(false, Red, Red));
+    ComposeFrame(outlined, input(true, Red, Red));
+    QVERIFY(countPixels(outlined, Qt::red) > countPixels(plain, Qt::red) * 5 / 4);
+}
+
+void TestFrameComposer::textStaysNearItsPosition()
+{
+    QImage image;
+    ComposeFrame(image, input(true));
+    const int inside = countPixels(image, Qt::red, QRect(20, 30, 186, 60));
+    QCOMPARE(inside, countPixels(image, Qt::red));
+    QCOMPARE(countPixels(image, Qt::red, QRect(0, 0, 206, 29)), 0);
+}
+
+void TestFrameComposer::smallBackgroundCoversOnlyItsCorner()
+{
+    QImage tile(10, 10, QImage::Format_RGB32);
+    tile.fill(QColor(0, 0, 255));
+    QImage image;
+    FrameInput in = input(false);
+    in.background = &tile;
+    in.text.clear();
+    ComposeFrame(image, in);
+    QCOMPARE(countPixels(image, QColor(0, 0, 255)), 100);
+    QCOMPARE(image.pixelColor(9, 9), QColor(0, 0, 255));
+    QCOMPARE(image.pixelColor(10, 10), QColor(Qt::white));
+}
+
+void TestFrameComposer::builtInBackgroundsAreDistinct()
+{
+    QList<QImage> pictures;
+    for (int i = 0; i < 7; ++i) {
+        const QImage picture = BuiltInBackground(i);
+        QCOMPARE(picture.size(), QSize(201, 161));
+        for (const QImage &other : std::as_const(pictures))
+            QVERIFY(picture != other);
+        pictures << picture;
+    }
+    QVERIFY(BuiltInBackground(7).isNull());
+}
+
+void TestFrameComposer::fontIsClampedToSaneSizes()
+{
+    QCOMPARE(ClockFont(20).pixelSize(), 27);
+    QCOMPARE(ClockFont(50).pixelSize(), 67);
+    QCOMPARE(ClockFont(100000).pixelSize(), ClockFont(MaxClockPoints).pixelSize());
+    QVERIFY(ClockFont(-5).pixelSize() >= 1);
+    QVERIFY(ClockFont(20).bold());
+    QCOMPARE(QFontInfo(ClockFont(20)).family(), QStringLiteral("Liberation Sans"));
+}
+
+void TestFrameComposer::bitmapCacheRejectsNonBitmapsAndSeesChanges()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bg.bmp"));
+    BitmapFileCache cache;
+
+    QImage blue(10, 10, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(path, "BMP"));
+    QCOMPARE(cache.load(path).size(), QSize(10, 10));
+    QCOMPARE(cache.load(path).pixelColor(0, 0), QColor(Qt::blue));
+
+    // The same name with other content shows at the next load.
+    QImage green(12, 8, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QVERIFY(green.save(path, "BMP"));
+    QCOMPARE(cache.load(path).size(), QSize(12, 8));
+
+    // A PNG under a .bmp name is no Windows bitmap: drawn like a missing file.
+    QVERIFY(green.save(path, "PNG"));
+    QVERIFY(cache.load(path).isNull());
+
+    // A truncated bitmap and a header claiming enormous dimensions decode to nothing.
+    QVERIFY(blue.save(path, "BMP"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    f.resize(40);
+    f.close();
+    QVERIFY(cache.load(path).isNull());
+    bytes.replace(18, 8, QByteArray::fromHex("ffffff7fffffff7f"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    QVERIFY(cache.load(path).isNull());
+
+    QVERIFY(cache.load(dir.filePath(QStringLiteral("missing.bmp"))).isNull());
+}
+
+QTEST_MAIN(TestFrameComposer)
+#include "tst_framecomposer.moc"

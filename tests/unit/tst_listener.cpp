@@ -1,0 +1,132 @@
+// The idle message listener: acknowledges a message, cuts off what breaks its limits.
+#include "messagelistener.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+#include <sys/socket.h>
+
+class TestListener : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void messageIsAcknowledged_data();
+    void messageIsAcknowledged();
+    void oversizeMessageIsCutOff();
+    void silentClientIsCutOff();
+    void connectionsPastTheCapAreClosed();
+    void takenPortLeavesItIdle();
+
+private:
+    // Sends data and collects what comes back until the listener closes the connection.
+    QByteArray exchange(const QByteArray &data, bool closeWrite = false, int timeoutMs = 5000);
+
+    MessageListener *m_listener = nullptr;
+    ListenerLimits m_limits;
+};
+
+void TestListener::init()
+{
+    m_limits.maxMessageBytes = 64;
+    m_limits.idleTimeoutMs = 300;
+    m_limits.maxConnections = 4;
+    m_listener = new MessageListener;
+    QVERIFY(m_listener->start(0, m_limits));
+    QVERIFY(m_listener->port() != 0);
+}
+
+void TestListener::cleanup()
+{
+    delete m_listener;
+    m_listener = nullptr;
+}
+
+QByteArray TestListener::exchange(const QByteArray &data, bool closeWrite, int timeoutMs)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_listener->port());
+    if (!socket.waitForConnected(3000))
+        return "no connection";
+    socket.write(data);
+    socket.waitForBytesWritten(1000);
+    if (closeWrite)
+        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+    QByteArray answer;
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < timeoutMs) {
+        socket.waitForReadyRead(100);
+        answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    if (socket.state() == QAbstractSocket::ConnectedState)
+        return "still open";
+    return answer;
+}
+
+void TestListener::messageIsAcknowledged_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("closeWrite");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("line") << QByteArray("hello\n") << false << QByteArray("OK\n");
+    QTest::newRow("empty line") << QByteArray("\n") << false << QByteArray("OK\n");
+    QTest::newRow("binary garbage with a line end") << QByteArray("\x00\xff\xfe\x01\n", 5) << false << QByteArray("OK\n");
+    QTest::newRow("exactly at the limit") << QByteArray(63, 'a') + '\n' << false << QByteArray("OK\n");
+    // A message the peer never ended is dropped unanswered.
+    QTest::newRow("closed before the line end") << QByteArray("no line end") << true << QByteArray();
+}
+
+void TestListener::messageIsAcknowledged()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(bool, closeWrite);
+    QFETCH(QByteArray, answer);
+    QCOMPARE(exchange(message, closeWrite), answer);
+}
+
+void TestListener::oversizeMessageIsCutOff()
+{
+    QCOMPARE(exchange(QByteArray(1000, 'x')), QByteArray());
+}
+
+void TestListener::silentClientIsCutOff()
+{
+    QCOMPARE(exchange(QByteArray(), false, 5000), QByteArray());
+}
+
+void TestListener::connectionsPastTheCapAreClosed()
+{
+    QList<QTcpSocket *> silent;
+    for (int i = 0; i < m_limits.maxConnections; ++i) {
+        auto *s = new QTcpSocket(this);
+        s->connectToHost(QHostAddress::LocalHost, m_listener->port());
+        QVERIFY(s->waitForConnected(3000));
+        silent << s;
+    }
+    // Give the listener time to take all of them before the next one knocks.
+    QTest::qWait(100);
+    QTcpSocket extra;
+    extra.connectToHost(QHostAddress::LocalHost, m_listener->port());
+    QVERIFY(extra.waitForConnected(3000));
+    extra.write("late\n");
+    QTRY_COMPARE_WITH_TIMEOUT(extra.state(), QAbstractSocket::UnconnectedState, 250);
+    QVERIFY(extra.readAll().isEmpty());
+    qDeleteAll(silent);
+    // Once the silent ones are gone, messages are served again.
+    QTRY_COMPARE_WITH_TIMEOUT(exchange("again\n"), QByteArray("OK\n"), 5000);
+}
+
+void TestListener::takenPortLeavesItIdle()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::Any, 0));
+    MessageListener second;
+    QVERIFY(!second.start(holder.serverPort()));
+    QCOMPARE(second.port(), quint16(0));
+}
+
+QTEST_GUILESS_MAIN(TestListener)
+#include "tst_listener.moc"
