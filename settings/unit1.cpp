@@ -588,7 +588,7 @@ void TForm1::runTick()
     const TimeSample sample = SampleClock();
     // The offset follows daylight-saving changes while the program runs; until the start-up
     // load has filled it, the field keeps its "0".
-    if (!Timer1->isActive())
+    if (m_offsetLoaded)
         Edit1->setText(QString::number(sample.zoneOffset));
 
     const QFont font = ClockFont(Dop1::TextToInt(Edit2->text()));
@@ -690,6 +690,7 @@ void TForm1::Timer1Timer()
 
     // 3. The offset in force now.
     Edit1->setText(QString::number(SampleClock().zoneOffset));
+    m_offsetLoaded = true;
 
     auto fallback = [](const QString &name) {
         for (const auto &[key, value] : Defaults()) {

@@ -152,6 +152,7 @@ private:
     quint32 m_lastDialogColor = 0;
     QString m_lastTickError;
     bool m_loading = false;
+    bool m_offsetLoaded = false;
     bool m_storeFailedAtStart = false;
     QStringList m_loadErrors;
     bool m_clockHiddenWithProgram = false;

@@ -1,0 +1,84 @@
+// A settings window and a clock window on a private store, with the error box watched.
+#pragma once
+
+#include "errorbox.h"
+#include "tickstate.h"
+#include "unit1.h"
+#include "unit3.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+struct FormsFixture
+{
+    FormsFixture()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        ErrorBox::instance().setInteractive(false);
+        TextX = TextY = 0;
+        MoveLeft = MoveUp = false;
+        TrayTip.clear();
+        form1 = std::make_unique<TForm1>();
+        about = std::make_unique<QDialog>();
+        form3 = std::make_unique<TForm3>();
+        form1->setWindows(about.get(), form3.get());
+        // The tests drive the timers' handlers themselves.
+        form1->Timer1->stop();
+        form1->Timer2->stop();
+        form1->Timer3->stop();
+    }
+
+    QString storePath() const { return dir.filePath(QStringLiteral("Varnholt/VarnholtTickora 1.0.conf")); }
+
+    void writeStore(const QByteArray &contents) const
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("Varnholt")));
+        QFile file(storePath());
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(contents);
+    }
+
+    // A file where the store's folder belongs: nobody, root included, can write the store.
+    void blockStore() const
+    {
+        QFile::remove(storePath());
+        QDir(dir.filePath(QStringLiteral("Varnholt"))).removeRecursively();
+        QFile blocker(dir.filePath(QStringLiteral("Varnholt")));
+        blocker.open(QIODevice::WriteOnly);
+    }
+
+    QTemporaryDir dir;
+    QSignalSpy errors{&ErrorBox::instance(), &ErrorBox::shown};
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<QDialog> about;
+    std::unique_ptr<TForm3> form3;
+};
+
+// Runs action once the next modal dialog is up; tests use it to answer colour and file dialogs.
+// An action that answers false is tried again on the next poll (a file dialog may not accept
+// before it has read its folder).
+template <typename Dialog, typename Action>
+void whenDialogOpens(Action action)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        bool done = true;
+        if constexpr (std::is_same_v<decltype(action(dialog)), bool>)
+            done = action(dialog);
+        else
+            action(dialog);
+        if (done) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(10);
+}

@@ -1,0 +1,341 @@
+// The settings window driven as a user drives it: what each control stores and shows.
+#include "formsfixture.h"
+
+#include "colorswatch.h"
+#include "dop1.h"
+#include "updown.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QtTest>
+
+class TestSettingsWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_f = std::make_unique<FormsFixture>(); }
+    void cleanup() { m_f.reset(); }
+
+    void windowLayout();
+    void valuesAtCreation();
+    void checkBoxes_data();
+    void checkBoxes();
+    void statusBarSwitchChangesClockHeight();
+    void listPickStoresButSelectionByCodeDoesNot();
+    void typingInTheListFieldStores();
+    void spinner();
+    void nonIntegerFontSizeBecomes18();
+    void colourDialog();
+    void cancelledPictureDialogSelectsFileEntryWithoutStoring();
+    void confirmedPictureDialogStoresPath();
+    void failedWriteShowsErrorAndKeepsControl();
+    void enterPressesClockButton();
+    void firstPaintHandsOverToClock();
+    void minimisingHidesTheClockToo();
+    void tabOrder();
+
+private:
+    QString stored(const char *name) { return Dop1::ReadSetting(QLatin1String(name)); }
+    std::unique_ptr<FormsFixture> m_f;
+};
+
+void TestSettingsWindow::windowLayout()
+{
+    TForm1 &f = *m_f->form1;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Varnholt Tickora-Clock"));
+    QCOMPARE(f.size(), QSize(412, 305));
+    QCOMPARE(f.minimumSize(), f.maximumSize());
+    QCOMPARE(f.CheckBox1->text(), QStringLiteral("Always stay on top"));
+    QCOMPARE(f.CheckBox4->text(), QStringLiteral("Textborder on"));
+    QCOMPARE(f.CheckBox5->text(), QStringLiteral("Show Statusbar"));
+    QCOMPARE(f.BitBtn2->text(), QStringLiteral("&Clock"));
+    QCOMPARE(f.BitBtn3->text(), QStringLiteral("E&xit"));
+    QCOMPARE(f.BitBtn4->text(), QStringLiteral("&Info"));
+    QCOMPARE(f.Label1->text(), QStringLiteral("Your IP-Adresses :"));
+    QCOMPARE(f.BitBtn2->geometry(), QRect(320, 8, 89, 25));
+    QCOMPARE(f.ComboBox1->geometry(), QRect(88, 64, 113, 21));
+    QCOMPARE(f.ListBox1->geometry(), QRect(24, 232, 129, 33));
+    QCOMPARE(f.StatusBar1->geometry(), QRect(0, 287, 412, 18));
+    QStringList entries;
+    for (int i = 0; i < f.ComboBox1->count(); ++i)
+        entries << f.ComboBox1->itemText(i);
+    QCOMPARE(entries, QStringList({"Presk", "Dorell", "Haskin", "Lumira", "Nestra", "Torvik", "Ulvo", "BMP-File"}));
+    QStringList menu;
+    for (QAction *a : f.PopupMenu1->actions())
+        menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(menu, QStringList({"Uhrzeit an&zeigen", "Ein&stellungen", "-", "B&eenden"}));
+    // Every visible control lies inside the window.
+    for (QWidget *w : f.findChildren<QWidget *>()) {
+        if (w->isVisibleTo(&f) && w->parentWidget() == &f)
+            QVERIFY2(QRect(0, 0, 412, 305).contains(w->geometry()), qPrintable(w->objectName()));
+    }
+}
+
+void TestSettingsWindow::valuesAtCreation()
+{
+    TForm1 &f = *m_f->form1;
+    QCOMPARE(f.Edit2->text(), QStringLiteral("18"));
+    QCOMPARE(f.UpDown1->position(), 8);
+    QCOMPARE(f.Edit1->text(), QStringLiteral("0"));
+    QVERIFY(f.CheckBox1->isChecked());
+    QVERIFY(f.CheckBox4->isChecked());
+    QVERIFY(!f.CheckBox5->isChecked());
+    QVERIFY(f.CheckBox2->isChecked());
+    QVERIFY(!f.CheckBox3->isChecked());
+    QCOMPARE(f.ComboBox1->currentIndex(), -1);
+    QCOMPARE(f.ComboBox1->currentText(), QStringLiteral("Presk"));
+    QCOMPARE(f.Memo1->text(), QString());
+    QCOMPARE(f.Panel2->color(), quint32(0x000000));
+    QCOMPARE(f.Panel3->color(), quint32(0xFFFFFF));
+    QVERIFY(!f.StatusBar1->isHidden());
+    QVERIFY(!f.Memo1->isEnabled());
+    QVERIFY(!f.Edit2->isEnabled());
+    QVERIFY(f.Edit1->isHidden());
+}
+
+void TestSettingsWindow::checkBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("stay on top") << "CheckBox1" << "stayontop";
+    QTest::newRow("text border") << "CheckBox4" << "textborder";
+    QTest::newRow("status bar") << "CheckBox5" << "statusbar";
+}
+
+void TestSettingsWindow::checkBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, setting);
+    auto *check = m_f->form1->findChild<QCheckBox *>(box);
+    QVERIFY(check);
+    const bool before = check->isChecked();
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+    QCOMPARE(check->isChecked(), !before);
+    QCOMPARE(Dop1::ReadSetting(setting), QString(before ? "0" : "1"));
+    QTest::keyClick(check, Qt::Key_Space);
+    QCOMPARE(Dop1::ReadSetting(setting), QString(before ? "1" : "0"));
+}
+
+void TestSettingsWindow::statusBarSwitchChangesClockHeight()
+{
+    TForm3 &clock = *m_f->form3;
+    const int height = clock.height();
+    QTest::mouseClick(m_f->form1->CheckBox5, Qt::LeftButton, {}, QPoint(6, 8));
+    QCOMPARE(clock.height(), height + 16);
+    QVERIFY(!clock.StatusBar1->isHidden());
+    QCOMPARE(clock.StatusBar1->geometry(), QRect(0, height, 200, 16));
+    QTest::mouseClick(m_f->form1->CheckBox5, Qt::LeftButton, {}, QPoint(6, 8));
+    QCOMPARE(clock.height(), height);
+    QVERIFY(clock.StatusBar1->isHidden());
+}
+
+void TestSettingsWindow::listPickStoresButSelectionByCodeDoesNot()
+{
+    TForm1 &f = *m_f->form1;
+    f.ComboBox1->setCurrentIndex(3);
+    QCOMPARE(stored("Pic"), QStringLiteral("0"));  // missing: nothing was stored
+    QVERIFY(!m_f->form3->Image1->isHidden());
+
+    f.ComboBox1->setFocus();
+    QTest::keyClick(f.ComboBox1, Qt::Key_Down);
+    QCOMPARE(f.ComboBox1->currentIndex(), 4);
+    QCOMPARE(stored("Pic"), QStringLiteral("4"));
+    // A pick hides all seven picture holders for good.
+    for (QLabel *holder : m_f->form3->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^Image\\d$"))))
+        QVERIFY(holder->isHidden());
+}
+
+void TestSettingsWindow::typingInTheListFieldStores()
+{
+    TForm1 &f = *m_f->form1;
+    f.ComboBox1->setCurrentIndex(2);
+    f.ComboBox1->lineEdit()->selectAll();
+    QTest::keyClicks(f.ComboBox1->lineEdit(), QStringLiteral("x"));
+    // Typing stores the index the list reports at that moment.
+    QCOMPARE(stored("Pic"), QString::number(f.ComboBox1->currentIndex()));
+    QVERIFY(m_f->form3->Image1->isHidden());
+}
+
+void TestSettingsWindow::spinner()
+{
+    TForm1 &f = *m_f->form1;
+    QCOMPARE(f.UpDown1->position(), 8);
+    QTest::mouseClick(f.UpDown1->downButton(), Qt::LeftButton);
+    QCOMPARE(f.UpDown1->position(), 8);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("18"));
+    QCOMPARE(stored("Fontsize"), QStringLiteral("0"));
+
+    QTest::mouseClick(f.UpDown1->upButton(), Qt::LeftButton);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("9"));
+    QCOMPARE(stored("Fontsize"), QStringLiteral("9"));
+
+    f.UpDown1->setPosition(99);
+    QCOMPARE(f.UpDown1->position(), 30);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("9"));  // setting the position runs no handler
+    QTest::mouseClick(f.UpDown1->upButton(), Qt::LeftButton);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("9"));
+    QTest::mouseClick(f.UpDown1->downButton(), Qt::LeftButton);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("29"));
+    QCOMPARE(stored("Fontsize"), QStringLiteral("29"));
+}
+
+void TestSettingsWindow::nonIntegerFontSizeBecomes18()
+{
+    m_f->form1->Edit2->setText(QStringLiteral("12pt"));
+    QCOMPARE(m_f->form1->Edit2->text(), QStringLiteral("18"));
+    QCOMPARE(stored("Fontsize"), QStringLiteral("18"));
+}
+
+void TestSettingsWindow::colourDialog()
+{
+    TForm1 &f = *m_f->form1;
+    f.Panel2->setColor(0x123456);
+    whenDialogOpens<QColorDialog>([](QColorDialog *d) { d->reject(); });
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    // Cancelled: the swatch's unchanged colour is stored all the same.
+    QCOMPARE(stored("TColor"), QString::number(0x123456));
+
+    QColor opened;
+    whenDialogOpens<QColorDialog>([&opened](QColorDialog *d) {
+        opened = d->currentColor();
+        d->setCurrentColor(QColor(255, 0, 128));
+        d->accept();
+    });
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    QCOMPARE(opened, QColor(Qt::black));  // black the first time, not the swatch's colour
+    QCOMPARE(f.Panel3->color(), quint32(8388863));
+    QCOMPARE(stored("BColor"), QStringLiteral("8388863"));
+
+    // The shared dialog opens with the colour last chosen in it.
+    whenDialogOpens<QColorDialog>([&opened](QColorDialog *d) {
+        opened = d->currentColor();
+        d->reject();
+    });
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    QCOMPARE(opened, QColor(255, 0, 128));
+    QCOMPARE(f.Panel2->color(), quint32(0x123456));
+}
+
+void TestSettingsWindow::cancelledPictureDialogSelectsFileEntryWithoutStoring()
+{
+    TForm1 &f = *m_f->form1;
+    const QString file = m_f->dir.filePath(QStringLiteral("bg.bmp"));
+    QImage(5, 5, QImage::Format_RGB32).save(file, "BMP");
+    f.Memo1->setText(file);
+    QString title;
+    whenDialogOpens<QFileDialog>([&title](QFileDialog *d) {
+        title = d->windowTitle();
+        d->reject();
+    });
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Open Background-BMP"));
+    QCOMPARE(f.Memo1->text(), file);
+    QCOMPARE(f.ComboBox1->currentIndex(), 7);
+    QCOMPARE(stored("Pic"), QStringLiteral("0"));
+    QVERIFY(!m_f->form3->Image1->isHidden());
+
+    // With no readable file the selection stays as it was.
+    f.ComboBox1->setCurrentIndex(2);
+    f.Memo1->setText(m_f->dir.filePath(QStringLiteral("gone.bmp")));
+    whenDialogOpens<QFileDialog>([](QFileDialog *d) { d->reject(); });
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    QCOMPARE(f.ComboBox1->currentIndex(), 2);
+}
+
+void TestSettingsWindow::confirmedPictureDialogStoresPath()
+{
+    TForm1 &f = *m_f->form1;
+    const QString file = m_f->dir.filePath(QStringLiteral("chosen.bmp"));
+    QImage(5, 5, QImage::Format_RGB32).save(file, "BMP");
+    whenDialogOpens<QFileDialog>([file](QFileDialog *d) {
+        // Typed into the dialog's file name field, as a user would.
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        d->setDirectory(QFileInfo(file).path());
+        name->setText(QFileInfo(file).fileName());
+        QTest::keyClick(name, Qt::Key_Return);
+        return !d->isVisible();
+    });
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    QCOMPARE(f.Memo1->text(), file);
+    QCOMPARE(stored("Extern"), file);
+    QCOMPARE(f.ComboBox1->currentIndex(), 7);
+}
+
+void TestSettingsWindow::failedWriteShowsErrorAndKeepsControl()
+{
+    m_f->blockStore();
+    QTest::mouseClick(m_f->form1->CheckBox4, Qt::LeftButton, {}, QPoint(6, 8));
+    QVERIFY(!m_f->form1->CheckBox4->isChecked());
+    QCOMPARE(m_f->errors.count(), 1);
+    QCOMPARE(m_f->errors.at(0).at(0).toString(), QStringLiteral("Failed to set data for 'textborder'"));
+}
+
+void TestSettingsWindow::enterPressesClockButton()
+{
+    TForm1 &f = *m_f->form1;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_VERIFY(f.isHidden());  // the first paint hands over
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.CheckBox1->setFocus();
+    QTest::keyClick(&f, Qt::Key_Return);
+    QVERIFY(f.isHidden());
+    QVERIFY(m_f->form3->isVisible());
+}
+
+void TestSettingsWindow::firstPaintHandsOverToClock()
+{
+    TForm1 &f = *m_f->form1;
+    QVERIFY(m_f->form3->isHidden());
+    f.show();
+    QTRY_VERIFY(f.CheckBox3->isChecked());
+    QTRY_VERIFY(f.isHidden());
+    QVERIFY(m_f->form3->isVisible());
+    // Later paints do nothing.
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.repaint();
+    QTest::qWait(50);
+    QVERIFY(f.isVisible());
+}
+
+void TestSettingsWindow::minimisingHidesTheClockToo()
+{
+    TForm1 &f = *m_f->form1;
+    f.CheckBox3->setChecked(true);
+    f.show();
+    m_f->form3->show();
+    f.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(m_f->form3->isHidden());
+    f.setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(m_f->form3->isVisible());
+}
+
+void TestSettingsWindow::tabOrder()
+{
+    TForm1 &f = *m_f->form1;
+    QStringList order;
+    QWidget *w = f.CheckBox1;
+    for (int i = 0; i < 11; ++i) {
+        order << w->objectName();
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || !w->isEnabled() || !w->isVisibleTo(&f)
+               || w->objectName().isEmpty())
+            w = w->nextInFocusChain();
+    }
+    QCOMPARE(order, QStringList({"CheckBox1", "ComboBox1", "ListBox1", "Button1", "Button2", "CheckBox4",
+                                 "Button3", "CheckBox5", "BitBtn2", "BitBtn3", "BitBtn4"}));
+}
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settingswindow.moc"

@@ -1,0 +1,210 @@
+// One tick's outputs: label, tray tip, status lines, motion, zone offset, frame pixels, errors.
+#include "formsfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QtTest>
+
+#include "colorswatch.h"
+
+class TestTick : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_f = std::make_unique<FormsFixture>(); }
+    void cleanup() { m_f.reset(); }
+
+    void publishesTheReading();
+    void offsetStaysZeroUntilTheLoadThenFollowsTheClock();
+    void textBouncesTwoPixelsATick();
+    void labelFollowsFontSize();
+    void framePixels_data();
+    void framePixels();
+    void borderSwitch();
+    void pictureFileChangeShowsAtNextTick();
+    void errorIsShownOnceAndTheClockGoesOn();
+
+private:
+    QImage tick()
+    {
+        m_f->form1->Timer2Timer();
+        return m_f->form3->frameBuffer();
+    }
+    std::unique_ptr<FormsFixture> m_f;
+};
+
+void TestTick::publishesTheReading()
+{
+    tick();
+    QLabel *label = m_f->form3->Label6;
+    const QRegularExpression clock(QStringLiteral("^@(\\d{1,3})://(\\d{1,2})$"));
+    const QRegularExpressionMatch m = clock.match(label->text());
+    QVERIFY2(m.hasMatch(), qPrintable(label->text()));
+    QVERIFY(m.captured(1).toInt() <= 999);
+    QCOMPARE(TrayTip, label->text());
+    QCOMPARE(label->size(), label->sizeHint());
+    QVERIFY(label->width() > 40 && label->height() > 15);
+
+    const QString settingsLine = m_f->form1->StatusBar1->currentMessage();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\w{3} \\w{3} \\d\\d \\d\\d:\\d\\d:\\d\\d \\d{4}   GMT:\\d\\d:\\d\\d:\\d\\d   @"))
+                 .match(settingsLine).hasMatch(), qPrintable(settingsLine));
+    QVERIFY(settingsLine.endsWith(QStringLiteral("   ") + label->text()));
+    const QString clockLine = m_f->form3->StatusBar1->currentMessage();
+    QVERIFY(clockLine.startsWith(QStringLiteral("   GMT:")));
+    QVERIFY(clockLine.endsWith(QStringLiteral("  ") + label->text()));
+    QVERIFY(m_f->form1->Timer2->isActive());
+}
+
+void TestTick::offsetStaysZeroUntilTheLoadThenFollowsTheClock()
+{
+    tick();
+    QCOMPARE(m_f->form1->Edit1->text(), QStringLiteral("0"));
+    m_f->form1->Timer1Timer();
+    // Kathmandu is 5:45 east of UTC all year.
+    QCOMPARE(m_f->form1->Edit1->text(), QStringLiteral("-20700"));
+    m_f->form1->Edit1->setText(QStringLiteral("12345"));
+    tick();
+    QCOMPARE(m_f->form1->Edit1->text(), QStringLiteral("-20700"));
+    const QString line = m_f->form1->StatusBar1->currentMessage();
+    const QTime local = QTime::fromString(line.mid(11, 8), QStringLiteral("hh:mm:ss"));
+    const QTime gmt = QTime::fromString(line.mid(31, 8), QStringLiteral("hh:mm:ss"));
+    QCOMPARE(gmt, local.addSecs(-20700));
+}
+
+void TestTick::textBouncesTwoPixelsATick()
+{
+    tick();
+    QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
+    tick();
+    QCOMPARE(QPoint(TextX, TextY), QPoint(4, 4));
+    // Offscreen windows have no frame: the outer size is the client size.
+    const QSize window = m_f->form3->outerSize();
+    for (int i = 0; i < 200; ++i) {
+        tick();
+        QVERIFY(TextX >= 2 && TextX <= window.width() - m_f->form3->Label6->width() - 13);
+        QVERIFY(TextY >= 2 && TextY <= window.height() - m_f->form3->Label6->height() - 41);
+    }
+}
+
+void TestTick::labelFollowsFontSize()
+{
+    tick();
+    const QSize small = m_f->form3->Label6->size();
+    m_f->form1->Edit2->setText(QStringLiteral("30"));
+    tick();
+    const QSize large = m_f->form3->Label6->size();
+    QVERIFY(large.width() > small.width() * 3 / 2);
+    QVERIFY(large.height() > small.height());
+}
+
+void TestTick::framePixels_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("expectedPicture");  // -1: the 10 x 10 file
+    QTest::newRow("no selection draws the first picture") << -1 << 0;
+    QTest::newRow("first picture") << 0 << 0;
+    QTest::newRow("fourth picture") << 3 << 3;
+    QTest::newRow("picture file") << 7 << -1;
+}
+
+void TestTick::framePixels()
+{
+    QFETCH(int, index);
+    QFETCH(int, expectedPicture);
+    const QString file = m_f->dir.filePath(QStringLiteral("tile.bmp"));
+    QImage tile(10, 10, QImage::Format_RGB32);
+    tile.fill(QColor(10, 200, 30));
+    QVERIFY(tile.save(file, "BMP"));
+    m_f->form1->Memo1->setText(file);
+    m_f->form1->ComboBox1->setCurrentIndex(index);
+    m_f->form1->Panel2->setColor(0x0000FF);
+    m_f->form1->Panel3->setColor(0xFF0000);
+    TextX = TextY = 80;
+
+    const QImage frame = tick();
+    QCOMPARE(frame.size(), m_f->form3->outerSize());
+    for (const QPoint p : {QPoint(5, 5), QPoint(150, 20), QPoint(30, 150)}) {
+        QColor expected = Qt::white;
+        if (expectedPicture >= 0)
+            expected = m_f->form3->picture(expectedPicture).pixelColor(p);
+        else if (p.x() < 10 && p.y() < 10)
+            expected = QColor(10, 200, 30);
+        QCOMPARE(frame.pixelColor(p), expected);
+    }
+    bool text = false, outline = false;
+    for (int y = 80; y < 130; ++y)
+        for (int x = 80; x < frame.width(); ++x) {
+            text |= frame.pixelColor(x, y) == Qt::red;
+            outline |= frame.pixelColor(x, y) == Qt::blue;
+        }
+    QVERIFY(text);
+    QVERIFY(outline);
+}
+
+void TestTick::borderSwitch()
+{
+    m_f->form1->Panel2->setColor(0x0000FF);
+    m_f->form1->Panel3->setColor(0xFF0000);
+    auto count = [](const QImage &frame, QColor color) {
+        int n = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                n += frame.pixelColor(x, y) == color;
+        return n;
+    };
+    m_f->form1->ComboBox1->setCurrentIndex(7);  // no file: text on white
+    QImage frame = tick();
+    QVERIFY(count(frame, Qt::blue) > 20);
+    m_f->form1->CheckBox4->setChecked(false);
+    frame = tick();
+    QCOMPARE(count(frame, Qt::blue), 0);
+    QVERIFY(count(frame, Qt::red) > 20);
+    QCOMPARE(count(frame, Qt::white) + count(frame, Qt::red), frame.width() * frame.height());
+}
+
+void TestTick::pictureFileChangeShowsAtNextTick()
+{
+    const QString file = m_f->dir.filePath(QStringLiteral("bg.bmp"));
+    QImage picture(50, 50, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    QVERIFY(picture.save(file, "BMP"));
+    m_f->form1->Memo1->setText(file);
+    m_f->form1->ComboBox1->setCurrentIndex(7);
+    TextX = TextY = 100;
+    QCOMPARE(tick().pixelColor(20, 20), QColor(Qt::yellow));
+    picture.fill(Qt::cyan);
+    QVERIFY(picture.save(file, "BMP"));
+    QCOMPARE(tick().pixelColor(20, 20), QColor(Qt::cyan));
+    // A file that is no Windows bitmap draws the frame without background, and no error.
+    QVERIFY(picture.save(file, "PNG"));
+    QCOMPARE(tick().pixelColor(20, 20), QColor(Qt::white));
+    QFile::remove(file);
+    QCOMPARE(tick().pixelColor(20, 20), QColor(Qt::white));
+    QCOMPARE(m_f->errors.count(), 0);
+}
+
+void TestTick::errorIsShownOnceAndTheClockGoesOn()
+{
+    m_f->form1->Edit2->blockSignals(true);
+    m_f->form1->Edit2->setText(QStringLiteral("abc"));
+    for (int i = 0; i < 5; ++i)
+        tick();
+    QCOMPARE(m_f->errors.count(), 1);
+    QCOMPARE(m_f->errors.at(0).at(0).toString(), QStringLiteral("'abc' is not a valid integer value."));
+    QVERIFY(m_f->form1->Timer2->isActive());
+
+    m_f->form1->Edit2->setText(QStringLiteral("20"));
+    tick();
+    QVERIFY(!TrayTip.isEmpty());
+    // After a good tick the same fault is news again.
+    m_f->form1->Edit2->setText(QStringLiteral("abc"));
+    tick();
+    QCOMPARE(m_f->errors.count(), 2);
+}
+
+QTEST_MAIN(TestTick)
+#include "tst_tick.moc"
