@@ -334,6 +334,9 @@ void TForm1::storeSetting(const QString &name, const QString &value)
     try {
         Dop1::WriteSetting(name, value);
     } catch (const TickoraError &error) {
+        // A store that already failed at the start of the load has been reported once.
+        if (m_loading && m_storeFailedAtStart)
+            return;
         if (m_loading)
             noteLoadError(error.message());
         else

@@ -1,1 +1,191 @@
+// The start-up load: first run, stored values of every kind, and a store that fails.
+#include "formsfixture.h"
 
+#include "colorswatch.h"
+#include "dop1.h"
+#include "updown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+class TestStartupLoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_f = std::make_unique<FormsFixture>(); }
+    void cleanup() { m_f.reset(); }
+
+    void firstRunStoresAndLoadsDefaults();
+    void storedValues_data();
+    void storedValues();
+    void loadRunsOnce();
+    void unreadableValuesAreReportedOnceAndTheRestLoads();
+    void storeThatCannotBeWrittenFallsBackToDefaults();
+    void hugeFontSizeKeepsTheClockTicking();
+
+private:
+    std::unique_ptr<FormsFixture> m_f;
+};
+
+void TestStartupLoad::firstRunStoresAndLoadsDefaults()
+{
+    TForm1 &f = *m_f->form1;
+    f.Timer1Timer();
+    for (const auto &[name, value] : TForm1::Defaults())
+        QCOMPARE(Dop1::ReadSetting(name), value);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("20"));
+    QCOMPARE(f.UpDown1->position(), 20);
+    QVERIFY(!f.CheckBox5->isChecked());
+    QVERIFY(f.CheckBox1->isChecked());
+    QVERIFY(f.CheckBox4->isChecked());
+    QCOMPARE(f.ComboBox1->currentIndex(), 0);
+    QCOMPARE(f.Panel2->color(), quint32(8388608));  // navy
+    QCOMPARE(f.Panel3->color(), quint32(8388863));  // rose red
+    QCOMPARE(m_f->form3->height(), 160);
+    QCOMPARE(m_f->errors.count(), 0);
+
+    // The first frame: navy text with a rose-red border over the first picture.
+    TextX = TextY = 60;
+    f.Timer2Timer();
+    const QImage frame = m_f->form3->frameBuffer();
+    bool navy = false, rose = false;
+    for (int y = 60; y < 100; ++y)
+        for (int x = 60; x < frame.width(); ++x) {
+            navy |= frame.pixelColor(x, y) == QColor(0, 0, 128);
+            rose |= frame.pixelColor(x, y) == QColor(255, 0, 128);
+        }
+    QVERIFY(navy);
+    QVERIFY(rose);
+    QCOMPARE(frame.pixelColor(5, 150), m_f->form3->picture(0).pixelColor(5, 150));
+    QCOMPARE(m_f->form3->Label6->font().pixelSize(), 27);
+}
+
+void TestStartupLoad::storedValues_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<QString>("fontSize");
+    QTest::addColumn<QString>("storedFontSize");
+    QTest::addColumn<bool>("statusBar");
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<quint32>("textColor");
+    QTest::addColumn<bool>("image1Visible");
+
+    const QByteArray base = "[General]\nRESET=NO\nstayontop=1\ntextborder=1\nBColor=8388863\nExtern=\n";
+    QTest::newRow("font size 7 gives 20") << base + "Fontsize=7\nPic=0\nTColor=1\nstatusbar=0\n"
+                                          << "20" << "20" << false << 0 << quint32(1) << true;
+    QTest::newRow("font size abc gives 20") << base + "Fontsize=abc\nPic=0\nTColor=1\nstatusbar=0\n"
+                                            << "20" << "20" << false << 0 << quint32(1) << true;
+    QTest::newRow("font size 50 has no upper limit") << base + "Fontsize=50\nPic=0\nTColor=1\nstatusbar=0\n"
+                                                     << "50" << "50" << false << 0 << quint32(1) << true;
+    QTest::newRow("missing font size gives 20") << base + "Pic=0\nTColor=1\nstatusbar=0\n"
+                                                << "20" << "20" << false << 0 << quint32(1) << true;
+    QTest::newRow("font size in hex") << base + "Fontsize=$10\nPic=0\nTColor=1\nstatusbar=0\n"
+                                      << "$10" << "$10" << false << 0 << quint32(1) << true;
+    QTest::newRow("status bar yes counts as on") << base + "Fontsize=20\nPic=0\nTColor=1\nstatusbar=yes\n"
+                                                 << "20" << "20" << true << 0 << quint32(1) << true;
+    QTest::newRow("text colour 12abc gives 12") << base + "Fontsize=20\nPic=0\nTColor=12abc\nstatusbar=0\n"
+                                                << "20" << "20" << false << 0 << quint32(12) << true;
+    QTest::newRow("picture 9 selects nothing") << base + "Fontsize=20\nPic=9\nTColor=1\nstatusbar=0\n"
+                                               << "20" << "20" << false << -1 << quint32(1) << true;
+    QTest::newRow("picture -5 selects nothing") << base + "Fontsize=20\nPic=-5\nTColor=1\nstatusbar=0\n"
+                                                << "20" << "20" << false << -1 << quint32(1) << true;
+    QTest::newRow("picture 3 leaves the holder visible") << base + "Fontsize=20\nPic=3\nTColor=1\nstatusbar=0\n"
+                                                         << "20" << "20" << false << 3 << quint32(1) << true;
+    QTest::newRow("lower-case reset restores defaults") << QByteArray("[General]\nRESET=no\nFontsize=9\nPic=5\nTColor=1\n")
+                                                        << "20" << "20" << false << 0 << quint32(8388608) << true;
+}
+
+void TestStartupLoad::storedValues()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(QString, fontSize);
+    QFETCH(QString, storedFontSize);
+    QFETCH(bool, statusBar);
+    QFETCH(int, picture);
+    QFETCH(quint32, textColor);
+    QFETCH(bool, image1Visible);
+    m_f->writeStore(store);
+    TForm1 &f = *m_f->form1;
+    f.Timer1Timer();
+    QCOMPARE(f.Edit2->text(), fontSize);
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), storedFontSize);
+    QCOMPARE(f.CheckBox5->isChecked(), statusBar);
+    QCOMPARE(m_f->form3->height(), statusBar ? 176 : 160);
+    QCOMPARE(f.ComboBox1->currentIndex(), picture);
+    QCOMPARE(f.Panel2->color(), textColor);
+    QCOMPARE(!m_f->form3->Image1->isHidden(), image1Visible);
+    QCOMPARE(m_f->errors.count(), 0);
+    f.Timer2Timer();
+    QVERIFY(!TrayTip.isEmpty());
+    if (picture >= 0)
+        QCOMPARE(m_f->form3->frameBuffer().pixelColor(199, 159), m_f->form3->picture(picture).pixelColor(199, 159));
+}
+
+void TestStartupLoad::loadRunsOnce()
+{
+    TForm1 &f = *m_f->form1;
+    f.Timer1->start();
+    QTRY_VERIFY(!f.Timer1->isActive());
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("RESET")), QStringLiteral("NO"));
+    QVERIFY(f.Edit1->text() != QString() && Dop1::IsInteger(f.Edit1->text()));
+}
+
+void TestStartupLoad::unreadableValuesAreReportedOnceAndTheRestLoads()
+{
+    m_f->writeStore("[General]\nRESET=NO\nFontsize=24\nPic=abc\nstatusbar=1\nstayontop=0\ntextborder=0\n"
+                    "TColor=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nBColor=255\nExtern=/tmp/some.bmp\n");
+    TForm1 &f = *m_f->form1;
+    f.Timer1Timer();
+    QCOMPARE(m_f->errors.count(), 2);
+    QStringList messages;
+    for (const auto &call : std::as_const(m_f->errors))
+        messages << call.at(0).toString();
+    QVERIFY(messages.contains(QStringLiteral("'abc' is not a valid integer value.")));
+    QVERIFY(messages.contains(QStringLiteral("Invalid data type for 'TColor'")));
+    // Everything after the bad values was loaded all the same.
+    QCOMPARE(f.ComboBox1->currentIndex(), -1);
+    QCOMPARE(f.Memo1->text(), QStringLiteral("/tmp/some.bmp"));
+    QCOMPARE(f.Panel2->color(), quint32(8388608));
+    QCOMPARE(f.Panel3->color(), quint32(255));
+    QCOMPARE(f.Edit2->text(), QStringLiteral("24"));
+    QVERIFY(f.CheckBox5->isChecked());
+    QVERIFY(!f.CheckBox1->isChecked());
+    QVERIFY(!f.CheckBox4->isChecked());
+}
+
+void TestStartupLoad::storeThatCannotBeWrittenFallsBackToDefaults()
+{
+    m_f->blockStore();
+    TForm1 &f = *m_f->form1;
+    f.Timer1Timer();
+    QCOMPARE(m_f->errors.count(), 1);
+    QVERIFY(m_f->errors.at(0).at(0).toString().startsWith(QStringLiteral("Failed to set data for")));
+    QCOMPARE(f.Edit2->text(), QStringLiteral("20"));
+    QVERIFY(f.CheckBox1->isChecked());
+    QVERIFY(f.CheckBox4->isChecked());
+    QVERIFY(!f.CheckBox5->isChecked());
+    QCOMPARE(f.ComboBox1->currentIndex(), 0);
+    QCOMPARE(f.Panel2->color(), quint32(8388608));
+    QCOMPARE(f.Panel3->color(), quint32(8388863));
+    QVERIFY(!f.Timer1->isActive());
+}
+
+void TestStartupLoad::hugeFontSizeKeepsTheClockTicking()
+{
+    m_f->writeStore("[General]\nRESET=NO\nFontsize=2147483647\nPic=0\n");
+    TForm1 &f = *m_f->form1;
+    f.Timer1Timer();
+    QCOMPARE(f.Edit2->text(), QStringLiteral("2147483647"));
+    QCOMPARE(f.UpDown1->position(), 30);
+    f.Timer2Timer();
+    f.Timer2Timer();
+    QCOMPARE(m_f->errors.count(), 0);
+    QCOMPARE(m_f->form3->Label6->font().pixelSize(), ClockFont(MaxClockPoints).pixelSize());
+    QVERIFY(TrayTip.startsWith(QLatin1Char('@')));
+}
+
+QTEST_MAIN(TestStartupLoad)
+#include "tst_startupload.moc"
