@@ -1,6 +1,7 @@
 // The clock window: picture holders, the measuring label, the status bar and the frame view.
 #include "unit3.h"
 #include "art.h"
+#include "skiptaskbar.h"
 #include "tickstate.h"
 
 #include <QEvent>
@@ -115,6 +116,12 @@ void TForm3::setStatusText(const QString &text)
 void TForm3::showFrame()
 {
     m_view->update();
+}
+
+void TForm3::showEvent(QShowEvent *event)
+{
+    KeepOutOfTaskbar(this);
+    QWidget::showEvent(event);
 }
 
 void TForm3::changeEvent(QEvent *event)

@@ -1,0 +1,39 @@
+"""The clock window on a real X server: caption, size, place, always on top, and a moving text."""
+
+import os
+import time
+import unittest
+
+import rig
+
+
+class ClockWindow(unittest.TestCase):
+    def test_clock_window_appears_and_its_text_moves(self):
+        with rig.Desktop() as d:
+            p = d.start_tickora()
+            wid = d.wait_window("^Varnholt Tickora 4 PRESK$", pid=p.pid)
+            self.assertEqual(d.window_name(wid), "Varnholt Tickora 4 PRESK")
+            x, y, w, h = d.geometry(wid)
+            self.assertEqual((w, h), (200, 160))
+            # Placed where designed: the window manager's frame puts the client a little lower.
+            self.assertTrue(420 <= x <= 440 and 100 <= y <= 140, (x, y))
+            rig.wait_until(lambda: "_NET_WM_STATE_ABOVE" in d.window_state(wid), what="stay-on-top state")
+            self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", d.window_state(wid))
+
+            # The settings window handed over on its first paint and is no longer shown.
+            d.wait_no_window("^Varnholt Tickora-Clock$", pid=p.pid)
+
+            first = d.screenshot(os.path.join(d.tmp, "clock-1.png"), wid)
+            time.sleep(1.0)
+            second = d.screenshot(os.path.join(d.tmp, "clock-2.png"), wid)
+            self.assertTrue(rig.images_differ(first, second))
+
+            # The defaults of a first run: navy text with a rose-red border over the first picture.
+            img = d.image(second)
+            self.assertGreater(img.count((0, 0, 128)), 20)
+            self.assertGreater(img.count((255, 0, 128)), 20)
+            self.assertIsNone(p.poll())
+
+
+if __name__ == "__main__":
+    rig.main()

@@ -1,0 +1,312 @@
+"""The desktop rig: a private X display with a window manager, an isolated home, and helpers
+to start the real program, find its windows, read their geometry and take screenshots.
+Every process it starts dies with it, also when a test fails or the test runner is killed."""
+
+import ctypes
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TICKORA = os.environ.get("TICKORA", "tickora")
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+_libc = ctypes.CDLL("libc.so.6", use_errno=True)
+PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    # A child outlives a killed test runner otherwise; this makes the kernel end it too.
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    os.setsid()
+
+
+def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
+    """Polls predicate until it returns a true value, which is returned; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Desktop:
+    """with Desktop(tray=None|'sni'|'xembed') as d: a display, openbox and, on request, a tray host."""
+
+    def __init__(self, tray=None, width=1024, height=768):
+        self.tray = tray
+        self.size = (width, height)
+        self.procs = []
+        self.tmp = None
+        self.env = {}
+        self.artifacts = os.environ.get("TICKORA_ARTIFACTS")
+
+    # ---- set-up and clean-up ----
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _start(self):
+        self.tmp = tempfile.mkdtemp(prefix="tickora-desktop-")
+        home = os.path.join(self.tmp, "home")
+        config = os.path.join(self.tmp, "config")
+        runtime = os.path.join(self.tmp, "runtime")
+        for d in (home, config, runtime):
+            os.makedirs(d)
+        os.chmod(runtime, 0o700)
+        self.config_dir = config
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "XDG_CONFIG_HOME": config,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "LANG": "C.UTF-8",
+            "TZ": os.environ.get("TZ", "UTC"),
+            # No test reaches a session bus it did not start itself.
+            "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent",
+        }
+        self.display = self._start_xvfb()
+        self.env["DISPLAY"] = self.display
+        self.spawn(["openbox", "--sm-disable"])
+        wait_until(lambda: self._wm_running(), timeout=10, what="openbox")
+        if self.tray == "sni":
+            self._start_bus()
+            self.watcher = self.spawn([SYSTEM_PYTHON, os.path.join(HERE, "sni_watcher.py")],
+                                      stdout=subprocess.PIPE)
+            line = self.watcher.stdout.readline().decode().strip()
+            if line != "ready":
+                raise AssertionError(f"watcher did not start: {line!r}")
+        elif self.tray == "xembed":
+            self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                        "--height", "32", "--SetDockType", "true", "--transparent", "false",
+                        "--tint", "0x404040"])
+            wait_until(lambda: self.find_windows("panel", onlyvisible=True, by="class"), timeout=10,
+                       what="trayer")
+
+    def _start_xvfb(self):
+        read_fd, write_fd = os.pipe()
+        w, h = self.size
+        self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp",
+                    "-noreset"], pass_fds=(write_fd,))
+        os.close(write_fd)
+        number = b""
+        deadline = time.monotonic() + 15
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline:
+                raise AssertionError("Xvfb did not report its display")
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise AssertionError("Xvfb exited before reporting its display")
+            number += chunk
+        os.close(read_fd)
+        return ":" + number.decode().strip()
+
+    def _start_bus(self):
+        address_file = os.path.join(self.tmp, "bus-address")
+        config = os.path.join(self.tmp, "bus.conf")
+        with open(config, "w") as f:
+            f.write(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={self.tmp}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+""")
+        with open(address_file, "w") as out:
+            self.spawn(["dbus-daemon", "--config-file", config, "--nofork", "--print-address"], stdout=out)
+        address = wait_until(lambda: open(address_file).read().strip(), timeout=10, what="the D-Bus bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def _wm_running(self):
+        r = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        return "window id" in r.stdout
+
+    def close(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        deadline = time.monotonic() + 3
+        for p in reversed(self.procs):
+            try:
+                p.wait(timeout=max(0.1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                p.wait()
+        self.procs = []
+        if self.tmp:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+            self.tmp = None
+
+    # ---- processes ----
+
+    def spawn(self, argv, env=None, **kw):
+        full_env = dict(self.env)
+        full_env.update(env or {})
+        kw.setdefault("stdout", subprocess.DEVNULL)
+        kw.setdefault("stderr", subprocess.DEVNULL)
+        p = subprocess.Popen(argv, env=full_env, preexec_fn=_die_with_parent, **kw)
+        self.procs.append(p)
+        return p
+
+    def run(self, argv, check=True, timeout=20, env=None):
+        full_env = dict(self.env)
+        full_env.update(env or {})
+        r = subprocess.run(argv, env=full_env, capture_output=True, text=True, timeout=timeout)
+        if check and r.returncode != 0:
+            raise AssertionError(f"{argv} failed ({r.returncode}): {r.stderr}")
+        return r
+
+    def start_tickora(self, env=None, wait_for_clock=True):
+        log = open(os.path.join(self.tmp, f"tickora-{len(self.procs)}.log"), "w")
+        p = self.spawn([TICKORA], env=env, stdout=log, stderr=subprocess.STDOUT)
+        p.log_path = log.name
+        if wait_for_clock:
+            self.wait_window("^Varnholt Tickora 4 PRESK$", pid=p.pid)
+        return p
+
+    # ---- windows ----
+
+    def find_windows(self, pattern, onlyvisible=True, pid=None, by="name"):
+        argv = ["xdotool", "search", "--all"]
+        if onlyvisible:
+            argv.append("--onlyvisible")
+        if pid is not None:
+            argv += ["--pid", str(pid)]
+        argv += [f"--{by}", pattern]
+        r = self.run(argv, check=False)
+        return [int(w) for w in r.stdout.split()]
+
+    def wait_window(self, pattern, pid=None, timeout=15):
+        return wait_until(lambda: self.find_windows(pattern, pid=pid), timeout=timeout,
+                          what=f"a window named {pattern}")[0]
+
+    def wait_no_window(self, pattern, pid=None, timeout=10):
+        wait_until(lambda: not self.find_windows(pattern, pid=pid), timeout=timeout,
+                   what=f"no window named {pattern}")
+
+    def geometry(self, wid):
+        """The client area's absolute position and size: (x, y, width, height)."""
+        out = self.run(["xwininfo", "-id", str(wid)]).stdout
+        def field(name):
+            return int(re.search(rf"{name}:\s+(-?\d+)", out).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"))
+
+    def window_name(self, wid):
+        return self.run(["xdotool", "getwindowname", str(wid)]).stdout.strip()
+
+    def window_state(self, wid):
+        return self.run(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False).stdout
+
+    def screenshot(self, path, wid=None):
+        argv = ["import", "-display", self.display, "-window", str(wid) if wid else "root", path]
+        self.run(argv)
+        if self.artifacts:
+            os.makedirs(self.artifacts, exist_ok=True)
+            shutil.copy(path, os.path.join(self.artifacts, os.path.basename(path)))
+        return path
+
+    def image(self, path):
+        return Image(path)
+
+    def click(self, wid, x, y, button=1, repeat=1):
+        """Clicks at (x, y) inside the client area of window wid."""
+        gx, gy, _, _ = self.geometry(wid)
+        self.run(["xdotool", "mousemove", "--sync", str(gx + x), str(gy + y)])
+        self.run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button)])
+
+    def key(self, wid, keys):
+        self.run(["xdotool", "windowactivate", "--sync", str(wid)], check=False)
+        self.run(["xdotool", "key", "--clearmodifiers", keys])
+
+    def close_window(self, wid):
+        """Asks the window manager to close the window, as its close box does."""
+        self.run(["wmctrl", "-i", "-c", hex(wid)])
+
+
+def read_config(desktop):
+    path = os.path.join(desktop.config_dir, "Varnholt", "VarnholtTickora 1.0.conf")
+    values = {}
+    if os.path.exists(path):
+        for line in open(path, encoding="utf-8", errors="replace"):
+            if "=" in line:
+                k, v = line.rstrip("\n").split("=", 1)
+                values[k] = v
+    return values
+
+
+def write_config(desktop, text):
+    d = os.path.join(desktop.config_dir, "Varnholt")
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, "VarnholtTickora 1.0.conf"), "w") as f:
+        f.write(text)
+
+
+class Image:
+    """A screenshot's pixels, read through ImageMagick as binary PPM."""
+
+    def __init__(self, path):
+        data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+        parts = data.split(maxsplit=4)
+        assert parts[0] == b"P6", parts[0]
+        self.width, self.height = int(parts[1]), int(parts[2])
+        self.data = parts[4]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def count(self, colour, region=None):
+        x0, y0, w, h = region or (0, 0, self.width, self.height)
+        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if self.pixel(x, y) == colour)
+
+
+def images_differ(a, b, region=None):
+    """Whether two screenshots differ (in region 'WxH+X+Y' when given), by ImageMagick's AE metric."""
+    argv = ["compare", "-metric", "AE"]
+    if region:
+        argv = ["compare", "-metric", "AE", "-extract", region]
+    r = subprocess.run(argv + [a, b, "null:"], capture_output=True, text=True)
+    count = float(r.stderr.split()[0]) if r.stderr.strip() else 0
+    return count > 0
+
+
+def exited(proc, timeout=10):
+    try:
+        return proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def main():
+    import unittest
+    unittest.main(module="__main__", verbosity=2)

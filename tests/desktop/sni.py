@@ -1,0 +1,52 @@
+"""Test-side access to a StatusNotifierItem on the rig's private bus: properties, actions, menu."""
+
+import dbus
+
+ITEM = "org.kde.StatusNotifierItem"
+MENU = "com.canonical.dbusmenu"
+
+
+class Tray:
+    def __init__(self, address):
+        self.bus = dbus.bus.BusConnection(address)
+
+    def items(self):
+        watcher = self.bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+        return [str(i) for i in watcher.Get("org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems",
+                                             dbus_interface="org.freedesktop.DBus.Properties")]
+
+    def _item(self, item):
+        service, _, path = item.partition("/")
+        return self.bus.get_object(service, "/" + (path or "StatusNotifierItem"))
+
+    def prop(self, item, name):
+        return self._item(item).Get(ITEM, name, dbus_interface="org.freedesktop.DBus.Properties")
+
+    def tooltip(self, item):
+        # (icon name, icon pixmaps, title, text)
+        tip = self.prop(item, "ToolTip")
+        return str(tip[2]), str(tip[3])
+
+    def activate(self, item):
+        self._item(item).Activate(0, 0, dbus_interface=ITEM)
+
+    def context_menu(self, item):
+        self._item(item).ContextMenu(0, 0, dbus_interface=ITEM)
+
+    def menu_items(self, item):
+        """Label to id of the item's menu entries, separators left out."""
+        service = item.partition("/")[0]
+        menu = self.bus.get_object(service, str(self.prop(item, "Menu")))
+        _, layout = menu.GetLayout(0, -1, ["label", "type"], dbus_interface=MENU)
+        entries = {}
+        for child in layout[2]:
+            ident, props, _ = child
+            if props.get("type") != "separator":
+                entries[str(props.get("label", ""))] = int(ident)
+        return entries
+
+    def click_menu(self, item, label):
+        service = item.partition("/")[0]
+        menu = self.bus.get_object(service, str(self.prop(item, "Menu")))
+        ident = self.menu_items(item)[label]
+        menu.Event(ident, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0), dbus_interface=MENU)
