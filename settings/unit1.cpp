@@ -57,12 +57,16 @@ QCheckBox *makeCheckBox(const QString &name, const QString &text, QRect geometry
     return box;
 }
 
-QLabel *makeLabel(const QString &name, const QString &text, QPoint at, QWidget *parent)
+QLabel *makeLabel(const QString &name, const QString &text, QPoint at, QWidget *parent, int rightLimit = INT_MAX)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->move(at);
     label->adjustSize();
+    // The desktop's sans serif may be wider than the face the layout was drawn for: a caption
+    // that would run into its control moves left instead of being covered.
+    if (label->geometry().right() >= rightLimit)
+        label->move(qMax(2, rightLimit - label->width()), at.y());
     return label;
 }
 
@@ -147,7 +151,7 @@ void TForm1::createControls()
     CheckBox4->setChecked(true);
     CheckBox5 = makeCheckBox(QStringLiteral("CheckBox5"), QStringLiteral("Show Statusbar"), {24, 40, 193, 17}, Panel1);
 
-    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("  Background :"), {16, 67}, Panel1);
+    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("  Background :"), {16, 67}, Panel1, 86);
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
@@ -157,7 +161,7 @@ void TForm1::createControls()
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(backgroundNames.first());
 
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("  BMP File :"), {32, 90}, Panel1);
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("  BMP File :"), {32, 90}, Panel1, 86);
     Memo1 = new QLineEdit(Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(88, 88, 177, 17);
@@ -166,7 +170,7 @@ void TForm1::createControls()
     Memo1->setStyleSheet(QStringLiteral("QLineEdit { background: #c0c0c0; color: black; }"));
     Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("..."), {272, 88, 25, 25}, Panel1);
 
-    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Fontsize :"), {40, 115}, Panel1);
+    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Fontsize :"), {40, 115}, Panel1, 86);
     Edit2 = new QLineEdit(QStringLiteral("18"), Panel1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(88, 112, 25, 21);

@@ -36,12 +36,12 @@ bool NotifyIcon::send(Message message, const QString &tip)
     case Add:
         if (m_icon->isVisible())
             return false;
-        if (!QSystemTrayIcon::isSystemTrayAvailable())
-            return false;
         m_clickActivates = statusNotifierHostPresent();
         m_icon->setToolTip(m_tip);
+        // Shown even while no tray is there: Qt docks the icon when a tray appears later, as
+        // when the panel starts after the clock at login.
         m_icon->show();
-        return m_icon->isVisible();
+        return QSystemTrayIcon::isSystemTrayAvailable();
     case Modify: {
         if (!m_icon->isVisible())
             return false;

@@ -98,7 +98,7 @@ class Desktop:
             self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                         "--height", "32", "--SetDockType", "true", "--transparent", "false",
                         "--tint", "0x404040"])
-            wait_until(lambda: self.find_windows("panel", onlyvisible=True, by="class"), timeout=10,
+            wait_until(lambda: self.find_windows("^trayer$", onlyvisible=True, by="class"), timeout=10,
                        what="trayer")
 
     def _start_xvfb(self):
@@ -202,7 +202,8 @@ class Desktop:
             argv.append("--onlyvisible")
         if pid is not None:
             argv += ["--pid", str(pid)]
-        argv += [f"--{by}", pattern]
+        if pattern is not None:
+            argv += [f"--{by}", pattern]
         r = self.run(argv, check=False)
         return [int(w) for w in r.stdout.split()]
 
@@ -241,7 +242,9 @@ class Desktop:
     def click(self, wid, x, y, button=1, repeat=1):
         """Clicks at (x, y) inside the client area of window wid."""
         gx, gy, _, _ = self.geometry(wid)
-        self.run(["xdotool", "mousemove", "--sync", str(gx + x), str(gy + y)])
+        # No --sync: it waits for a motion event that never comes when the pointer is already there.
+        self.run(["xdotool", "mousemove", str(gx + x), str(gy + y)])
+        time.sleep(0.05)
         self.run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button)])
 
     def key(self, wid, keys):

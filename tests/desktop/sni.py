@@ -23,9 +23,8 @@ class Tray:
         return self._item(item).Get(ITEM, name, dbus_interface="org.freedesktop.DBus.Properties")
 
     def tooltip(self, item):
-        # (icon name, icon pixmaps, title, text)
-        tip = self.prop(item, "ToolTip")
-        return str(tip[2]), str(tip[3])
+        """The tip's title: (icon name, icon pixmaps, title, text) carries the tip as its title."""
+        return str(self.prop(item, "ToolTip")[2])
 
     def activate(self, item):
         self._item(item).Activate(0, 0, dbus_interface=ITEM)
@@ -42,7 +41,8 @@ class Tray:
         for child in layout[2]:
             ident, props, _ = child
             if props.get("type") != "separator":
-                entries[str(props.get("label", ""))] = int(ident)
+                # dbusmenu marks the access key with "_" where Qt writes "&".
+                entries[str(props.get("label", "")).replace("_", "&")] = int(ident)
         return entries
 
     def click_menu(self, item, label):

@@ -1,0 +1,63 @@
+"""The program's shell on a real desktop: one copy at a time, a killed copy never blocks the next,
+the clock window's close box only hides it, and a termination signal ends the program cleanly."""
+
+import os
+import signal
+import time
+import unittest
+
+import rig
+
+CLOCK = "^Varnholt Tickora 4 PRESK$"
+
+
+def ticking(d, wid, name):
+    a = d.screenshot(os.path.join(d.tmp, f"{name}-a.png"), wid)
+    time.sleep(0.6)
+    b = d.screenshot(os.path.join(d.tmp, f"{name}-b.png"), wid)
+    return rig.images_differ(a, b)
+
+
+class Shell(unittest.TestCase):
+    def test_second_copy_shows_message_and_exits_while_first_keeps_ticking(self):
+        with rig.Desktop() as d:
+            first = d.start_tickora()
+            clock = d.wait_window(CLOCK, pid=first.pid)
+            second = d.start_tickora(wait_for_clock=False)
+            box = d.wait_window("^Varnholt Tickora$", pid=second.pid)
+            d.screenshot(os.path.join(d.tmp, "second-copy.png"), box)
+            # Only the message box: no window of its own.
+            self.assertEqual(d.find_windows(".", pid=second.pid), [box])
+            self.assertIsNone(second.poll())
+            d.key(box, "Return")
+            self.assertEqual(rig.exited(second), 0)
+            self.assertIsNone(first.poll())
+            self.assertTrue(ticking(d, clock, "first"))
+
+    def test_copy_killed_with_sigkill_does_not_block_the_next_start(self):
+        with rig.Desktop() as d:
+            first = d.start_tickora()
+            first.kill()
+            first.wait()
+            second = d.start_tickora()
+            clock = d.wait_window(CLOCK, pid=second.pid)
+            self.assertTrue(ticking(d, clock, "after-kill"))
+
+    def test_clock_close_box_only_hides_it(self):
+        with rig.Desktop() as d:
+            p = d.start_tickora()
+            clock = d.wait_window(CLOCK, pid=p.pid)
+            d.close_window(clock)
+            d.wait_no_window(CLOCK, pid=p.pid)
+            time.sleep(0.3)
+            self.assertIsNone(p.poll())
+
+    def test_termination_signal_ends_the_program(self):
+        with rig.Desktop() as d:
+            p = d.start_tickora()
+            p.send_signal(signal.SIGTERM)
+            self.assertEqual(rig.exited(p), 0)
+
+
+if __name__ == "__main__":
+    rig.main()

@@ -1,0 +1,101 @@
+"""The tray icon through a StatusNotifierItem host on a private D-Bus bus: its tip carries the
+reading, Activate and ContextMenu switch the windows, the menu's entries show the clock, open the
+settings and end the program, and every exit path takes the icon away."""
+
+import os
+import time
+import unittest
+
+import rig
+import sni
+
+CLOCK = "^Varnholt Tickora 4 PRESK$"
+SETTINGS = "^Varnholt Tickora-Clock$"
+
+
+class TrayStatusNotifier(unittest.TestCase):
+    def start(self, d):
+        p = d.start_tickora()
+        tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
+        items = rig.wait_until(tray.items, what="the tray item")
+        self.assertEqual(len(items), 1)
+        return p, tray, items[0]
+
+    def test_tip_menu_and_actions(self):
+        with rig.Desktop(tray="sni") as d:
+            p, tray, item = self.start(d)
+            first = rig.wait_until(lambda: tray.tooltip(item).startswith("@") and tray.tooltip(item),
+                                   what="a reading in the tip")
+            self.assertRegex(first, r"^@\d{1,3}://\d{1,2}$")
+            rig.wait_until(lambda: tray.tooltip(item) != first, timeout=5, what="the tip to change")
+
+            self.assertEqual(list(tray.menu_items(item)), ["Uhrzeit an&zeigen", "Ein&stellungen", "B&eenden"])
+
+            # The context action hides the clock (the host shows the menu).
+            tray.context_menu(item)
+            d.wait_no_window(CLOCK, pid=p.pid)
+            tray.click_menu(item, "Ein&stellungen")
+            settings = d.wait_window(SETTINGS, pid=p.pid)
+            time.sleep(0.5)
+            d.screenshot(os.path.join(d.tmp, "settings.png"), settings)
+            # Activate stands for the older tray's double-click: settings away, clock up.
+            tray.activate(item)
+            d.wait_window(CLOCK, pid=p.pid)
+            d.wait_no_window(SETTINGS, pid=p.pid)
+
+            tray.context_menu(item)
+            d.wait_no_window(CLOCK, pid=p.pid)
+            tray.click_menu(item, "Uhrzeit an&zeigen")
+            d.wait_window(CLOCK, pid=p.pid)
+
+            tray.click_menu(item, "B&eenden")
+            self.assertEqual(rig.exited(p), 0)
+            rig.wait_until(lambda: tray.items() == [], what="the item to go")
+
+    def test_exit_paths_take_the_icon_away(self):
+        def exit_button(d, settings):
+            d.click(settings, 320 + 44, 40 + 12)
+
+        def close_box(d, settings):
+            d.close_window(settings)
+
+        def alt_f4(d, settings):
+            d.key(settings, "alt+F4")
+
+        def alt_x(d, settings):
+            d.key(settings, "alt+x")
+
+        for name, action in [("exit button", exit_button), ("close box", close_box), ("Alt+F4", alt_f4),
+                             ("Alt+X", alt_x)]:
+            with self.subTest(name), rig.Desktop(tray="sni") as d:
+                p, tray, item = self.start(d)
+                tray.click_menu(item, "Ein&stellungen")
+                settings = d.wait_window(SETTINGS, pid=p.pid)
+                time.sleep(0.5)  # the window manager's frame
+                action(d, settings)
+                self.assertEqual(rig.exited(p), 0)
+                self.assertEqual(tray.items(), [])
+
+    def test_info_opens_the_about_window_modally(self):
+        with rig.Desktop(tray="sni") as d:
+            p, tray, item = self.start(d)
+            tray.click_menu(item, "Ein&stellungen")
+            settings = d.wait_window(SETTINGS, pid=p.pid)
+            time.sleep(0.5)
+            d.click(settings, 320 + 44, 256 + 12)
+            about = d.wait_window("^Form2$", pid=p.pid)
+            self.assertIn("_NET_WM_STATE_MODAL", d.window_state(about))
+            self.assertEqual(d.geometry(about)[2:], (295, 260))
+            time.sleep(0.5)
+            d.screenshot(os.path.join(d.tmp, "about.png"), about)
+            # The settings window takes no input while the about window is up.
+            d.click(settings, 320 + 44, 40 + 12)
+            time.sleep(0.3)
+            self.assertIsNone(p.poll())
+            d.click(about, 200 + 44, 232 + 12)
+            d.wait_no_window("^Form2$", pid=p.pid)
+            self.assertIsNone(p.poll())
+
+
+if __name__ == "__main__":
+    rig.main()
