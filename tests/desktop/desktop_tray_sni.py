@@ -28,6 +28,11 @@ class TrayStatusNotifier(unittest.TestCase):
                                    what="a reading in the tip")
             self.assertRegex(first, r"^@\d{1,3}://\d{1,2}$")
             rig.wait_until(lambda: tray.tooltip(item) != first, timeout=5, what="the tip to change")
+            # The reading changes every 0.864 s; twenty identical updates a second would be noise
+            # for the tray host.
+            updates = tray.count_signals(item, "NewToolTip", 4.0)
+            self.assertGreaterEqual(updates, 3)
+            self.assertLessEqual(updates, 8)
 
             self.assertEqual(list(tray.menu_items(item)), ["Uhrzeit an&zeigen", "Ein&stellungen", "B&eenden"])
 
@@ -65,8 +70,11 @@ class TrayStatusNotifier(unittest.TestCase):
         def alt_x(d, settings):
             d.key(settings, "alt+x")
 
+        def terminate(d, settings):
+            d.procs[-1].terminate()
+
         for name, action in [("exit button", exit_button), ("close box", close_box), ("Alt+F4", alt_f4),
-                             ("Alt+X", alt_x)]:
+                             ("Alt+X", alt_x), ("termination signal", terminate)]:
             with self.subTest(name), rig.Desktop(tray="sni") as d:
                 p, tray, item = self.start(d)
                 tray.click_menu(item, "Ein&stellungen")
@@ -75,6 +83,32 @@ class TrayStatusNotifier(unittest.TestCase):
                 action(d, settings)
                 self.assertEqual(rig.exited(p), 0)
                 self.assertEqual(tray.items(), [])
+
+    def test_store_full_of_malformed_values_keeps_clock_and_icon(self):
+        with rig.Desktop(tray="sni") as d:
+            rig.write_config(d, "[General]\nRESET=NO\nFontsize=-99999999999\nPic=$$\nstatusbar=\n"
+                                "stayontop=@Variant(junk)\nTColor=1, 2, 3\nBColor=-5\ntextborder=yes\n"
+                                "Extern=/dev/zero\n")
+            p, tray, item = self.start(d)
+            # One box for each value that cannot be read or converted; the clock goes on under them.
+            boxes = rig.wait_until(lambda: len(d.find_windows("^Varnholt Tickora$", pid=p.pid)) >= 2 and
+                                   d.find_windows("^Varnholt Tickora$", pid=p.pid), what="the error boxes")
+            time.sleep(0.5)
+            d.screenshot(os.path.join(d.tmp, "malformed-store.png"))
+            first = rig.wait_until(lambda: tray.tooltip(item), what="a tip")
+            rig.wait_until(lambda: tray.tooltip(item) != first, what="the tip to change")
+            for box in d.find_windows("^Varnholt Tickora$", pid=p.pid):
+                d.key(box, "Return")
+            d.wait_no_window("^Varnholt Tickora$", pid=p.pid)
+            clock = d.wait_window(CLOCK, pid=p.pid)
+            a = d.screenshot(os.path.join(d.tmp, "m1.png"), clock)
+            time.sleep(0.5)
+            b = d.screenshot(os.path.join(d.tmp, "m2.png"), clock)
+            self.assertTrue(rig.images_differ(a, b))
+            self.assertIsNone(p.poll())
+            values = rig.read_config(d)
+            self.assertEqual(values["Fontsize"], "20")
+            self.assertEqual(values["Extern"], "/dev/zero")
 
     def test_info_opens_the_about_window_modally(self):
         with rig.Desktop(tray="sni") as d:

@@ -1,6 +1,10 @@
 """Test-side access to a StatusNotifierItem on the rig's private bus: properties, actions, menu."""
 
+import time
+
 import dbus
+import dbus.mainloop.glib
+from gi.repository import GLib
 
 ITEM = "org.kde.StatusNotifierItem"
 MENU = "com.canonical.dbusmenu"
@@ -8,7 +12,7 @@ MENU = "com.canonical.dbusmenu"
 
 class Tray:
     def __init__(self, address):
-        self.bus = dbus.bus.BusConnection(address)
+        self.bus = dbus.bus.BusConnection(address, mainloop=dbus.mainloop.glib.DBusGMainLoop())
 
     def items(self):
         watcher = self.bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
@@ -50,3 +54,21 @@ class Tray:
         menu = self.bus.get_object(service, str(self.prop(item, "Menu")))
         ident = self.menu_items(item)[label]
         menu.Event(ident, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0), dbus_interface=MENU)
+
+    def count_signals(self, item, signal, seconds):
+        """How often the item emits the signal within the given time."""
+        count = [0]
+
+        def seen(*args):
+            count[0] += 1
+
+        match = self.bus.add_signal_receiver(seen, signal_name=signal, dbus_interface=ITEM,
+                                             bus_name=item.partition("/")[0])
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            time.sleep(0.01)
+        match.remove()
+        return count[0]

@@ -27,6 +27,7 @@ private slots:
     void borderSwitch();
     void pictureFileChangeShowsAtNextTick();
     void errorIsShownOnceAndTheClockGoesOn();
+    void waitingEventsRunInsideTheTickWithTheTimerOff();
 
 private:
     QImage tick()
@@ -204,6 +205,20 @@ void TestTick::errorIsShownOnceAndTheClockGoesOn()
     m_f->form1->Edit2->setText(QStringLiteral("abc"));
     tick();
     QCOMPARE(m_f->errors.count(), 2);
+}
+
+void TestTick::waitingEventsRunInsideTheTickWithTheTimerOff()
+{
+    bool ran = false;
+    bool timerActive = true;
+    QTimer::singleShot(0, m_f->form1.get(), [&] {
+        ran = true;
+        timerActive = m_f->form1->Timer2->isActive();
+    });
+    tick();
+    QVERIFY(ran);
+    QVERIFY(!timerActive);
+    QVERIFY(m_f->form1->Timer2->isActive());
 }
 
 QTEST_MAIN(TestTick)

@@ -1,0 +1,114 @@
+"""The message listener of the running program: it answers, survives a flood without slowing the
+clock or growing, and a taken port costs nothing but the listener."""
+
+import socket
+import threading
+import time
+import unittest
+
+import rig
+import sni
+
+PORT = 6711
+
+
+def rss_kib(pid):
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    return 0
+
+
+def send(message, timeout=5):
+    with socket.create_connection(("127.0.0.1", PORT), timeout=timeout) as s:
+        s.sendall(message)
+        data = b""
+        try:
+            while True:
+                chunk = s.recv(100)
+                if not chunk:
+                    break
+                data += chunk
+        except (ConnectionResetError, socket.timeout):
+            pass
+        return data
+
+
+class Listener(unittest.TestCase):
+    def start(self, d):
+        p = d.start_tickora()
+        tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
+        item = rig.wait_until(tray.items, what="the tray item")[0]
+        return p, tray, item
+
+    def test_message_is_acknowledged_and_flood_leaves_clock_ticking(self):
+        with rig.Desktop(tray="sni") as d:
+            p, tray, item = self.start(d)
+            rig.wait_until(lambda: self._answers(), what="the listener")
+            self.assertEqual(send(b"hello\n"), b"OK\n")
+            self.assertEqual(send(b"x" * 10000), b"")
+
+            time.sleep(1)
+            before = rss_kib(p.pid)
+            stop = threading.Event()
+            sockets = []
+
+            def flood():
+                # Hundreds of connections at once, some silent, some sending garbage or too much.
+                for i in range(400):
+                    if stop.is_set():
+                        break
+                    try:
+                        s = socket.create_connection(("127.0.0.1", PORT), timeout=2)
+                        if i % 3 == 1:
+                            s.sendall(bytes(range(256)) * 4)
+                        elif i % 3 == 2:
+                            s.sendall(b"y" * 8000)
+                        sockets.append(s)
+                    except OSError:
+                        pass
+
+            threads = [threading.Thread(target=flood) for _ in range(3)]
+            for t in threads:
+                t.start()
+            tips = set()
+            deadline = time.monotonic() + 6
+            while time.monotonic() < deadline:
+                tips.add(tray.tooltip(item))
+                time.sleep(0.2)
+            stop.set()
+            for t in threads:
+                t.join()
+            for s in sockets:
+                s.close()
+            # The reading moves on every 0.864 s: six seconds show several.
+            self.assertGreaterEqual(len(tips), 4, tips)
+            # Buffers are capped per connection and connections are capped: well under 30 MiB more.
+            self.assertLess(rss_kib(p.pid) - before, 30 * 1024)
+            # Once the flood is gone, messages are served again.
+            rig.wait_until(lambda: self._answers(), timeout=15, what="the listener after the flood")
+            self.assertIsNone(p.poll())
+
+    def test_taken_port_leaves_the_program_running(self):
+        holder = socket.socket()
+        holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        holder.bind(("0.0.0.0", PORT))
+        holder.listen(1)
+        try:
+            with rig.Desktop(tray="sni") as d:
+                p, tray, item = self.start(d)
+                first = rig.wait_until(lambda: tray.tooltip(item), what="a tip")
+                rig.wait_until(lambda: tray.tooltip(item) != first, what="the tip to change")
+                self.assertIsNone(p.poll())
+        finally:
+            holder.close()
+
+    def _answers(self):
+        try:
+            return send(b"ping\n", timeout=2) == b"OK\n"
+        except OSError:
+            return False
+
+
+if __name__ == "__main__":
+    rig.main()

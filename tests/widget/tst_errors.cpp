@@ -1,0 +1,75 @@
+// The one place errors reach the user: the full-stop rule, and handlers that throw.
+#include "errorbox.h"
+#include "tickoraapplication.h"
+#include "tickoraerror.h"
+#include "unit3.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+class TestErrors : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fullStopRule_data();
+    void fullStopRule();
+    void errorFromAHandlerIsShownAndTheProgramGoesOn();
+    void minimisedClockWindowIsHidden();
+};
+
+void TestErrors::fullStopRule_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter gets a full stop") << "Disk full" << "Disk full.";
+    QTest::newRow("full stop stays single") << "Disk full." << "Disk full.";
+    QTest::newRow("quote sorts before the stop") << "Failed to set data for 'Pic'" << "Failed to set data for 'Pic'";
+    QTest::newRow("digit sorts after the stop") << "Error 42" << "Error 42.";
+    QTest::newRow("closing bracket sorts before") << "Bad value (7)" << "Bad value (7)";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestErrors::fullStopRule()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(StandardErrorText(message), shown);
+}
+
+void TestErrors::errorFromAHandlerIsShownAndTheProgramGoesOn()
+{
+    ErrorBox::instance().setInteractive(false);
+    QSignalSpy spy(&ErrorBox::instance(), &ErrorBox::shown);
+    QTimer failing;
+    int runs = 0;
+    connect(&failing, &QTimer::timeout, this, [&runs] {
+        ++runs;
+        throw TickoraError(QStringLiteral("Something broke"));
+    });
+    failing.start(5);
+    QTRY_VERIFY(runs >= 3);
+    failing.stop();
+    QCOMPARE(spy.count(), runs);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Something broke."));
+}
+
+void TestErrors::minimisedClockWindowIsHidden()
+{
+    TForm3 clock;
+    clock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    clock.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(clock.isHidden());
+    // Shown again, it comes back as a window.
+    clock.show();
+    QVERIFY(!(clock.windowState() & Qt::WindowMinimized));
+}
+
+int main(int argc, char **argv)
+{
+    TickoraApplication app(argc, argv);
+    TestErrors test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_errors.moc"
