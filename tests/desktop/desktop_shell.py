@@ -3,6 +3,7 @@ the clock window's close box only hides it, and a termination signal ends the pr
 
 import os
 import signal
+import subprocess
 import time
 import unittest
 
@@ -51,6 +52,16 @@ class Shell(unittest.TestCase):
             d.wait_no_window(CLOCK, pid=p.pid)
             time.sleep(0.3)
             self.assertIsNone(p.poll())
+
+    def test_without_a_display_it_says_so_and_exits_non_zero(self):
+        for name, extra in [("no display", {}), ("Wayland without XWayland", {"WAYLAND_DISPLAY": "wayland-0"})]:
+            with self.subTest(name):
+                env = {"PATH": os.environ.get("PATH", "/usr/bin"), "HOME": "/nonexistent"}
+                env.update(extra)
+                r = subprocess.run([rig.TICKORA], env=env, capture_output=True, text=True, timeout=20)
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(len(r.stderr.strip().splitlines()), 1, r.stderr)
+                self.assertIn("DISPLAY is not set", r.stderr)
 
     def test_termination_signal_ends_the_program(self):
         with rig.Desktop() as d:

@@ -87,6 +87,7 @@ void TestStore::editBehindTheProgramsBackIsRead()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("[General]\nPic=5\n");
     // An edit by hand comes later than the program's own write, even on a fast machine.
+    file.flush();
     file.setFileTime(QDateTime::currentDateTime().addSecs(2), QFileDevice::FileModificationTime);
     file.close();
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("5"));
