@@ -61,7 +61,7 @@ void TForm2::createControls()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(32, 56, 185, 129);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap::fromImage(PocketWatchPicture()));
+    Image1->setPixmap(QPixmap::fromImage(PocketWatchPicture(devicePixelRatioF())));
 
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Version 1.0"), {192, 48}, dialogFont(16, true),
                        0x8000FF, this);

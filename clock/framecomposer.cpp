@@ -27,8 +27,11 @@ QFont ClockFont(int points)
 
 void ComposeFrame(QImage &image, const FrameInput &in)
 {
-    if (image.size() != in.size || image.format() != QImage::Format_RGB32)
-        image = QImage(in.size, QImage::Format_RGB32);
+    const QSize pixels = (QSizeF(in.size) * in.devicePixelRatio).toSize();
+    if (image.size() != pixels || image.format() != QImage::Format_RGB32) {
+        image = QImage(pixels, QImage::Format_RGB32);
+        image.setDevicePixelRatio(in.devicePixelRatio);
+    }
     image.fill(Qt::white);
 
     QPainter painter(&image);

@@ -25,8 +25,9 @@ struct FrameInput
     quint32 borderColor = 0xFFFFFF;
     bool border = false;
     QPoint position;                 // top-left corner of the text
+    qreal devicePixelRatio = 1;      // the frame has this many pixels per logical pixel
 };
 
 // Draws the frame into image, which is reused from tick to tick and reallocated only when the
-// size changes.
+// size changes. Coordinates are logical pixels whatever the device pixel ratio.
 void ComposeFrame(QImage &image, const FrameInput &input);

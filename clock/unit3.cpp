@@ -5,6 +5,8 @@
 #include "tickstate.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPainter>
 #include <QStatusBar>
@@ -47,6 +49,7 @@ TForm3::TForm3(QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(200, 160);
     move(424, 104);
+    keepOnScreen();
     createControls();
 }
 
@@ -55,7 +58,7 @@ void TForm3::createControls()
     QLabel **holders[] = {&Image1, &Image4, &Image5, &Image6, &Image7, &Image8, &Image9};
     const char *names[] = {"Image1", "Image4", "Image5", "Image6", "Image7", "Image8", "Image9"};
     for (int i = 0; i < 7; ++i) {
-        m_pictures[i] = BuiltInBackground(i);
+        m_pictures[i] = BuiltInBackground(i, devicePixelRatioF());
         QLabel *holder = new QLabel(this);
         holder->setObjectName(QLatin1String(names[i]));
         holder->setGeometry(0, 0, 201, 161);
@@ -79,6 +82,20 @@ void TForm3::createControls()
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 160, 200, 16);
     StatusBar1->hide();
+}
+
+void TForm3::keepOnScreen()
+{
+    // The designed place lies off a small or strongly scaled screen: pull the window back in.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer(width() + 8, height() + 32);  // room for a window manager's frame
+    QPoint at = pos();
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - outer.width())));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - outer.height())));
+    move(at);
 }
 
 QSize TForm3::outerSize() const

@@ -46,6 +46,7 @@ protected:
 
 private:
     void createControls();
+    void keepOnScreen();
     void FormResize();
 
     QImage m_pictures[7];

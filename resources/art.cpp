@@ -3,17 +3,30 @@
 
 #include <QStringList>
 
-QImage BuiltInBackground(int index)
+namespace {
+
+QImage picture(const char *name, qreal devicePixelRatio)
+{
+    const bool sharp = devicePixelRatio > 1.0;
+    QImage image(QStringLiteral(":/%1%2.png").arg(QLatin1String(name), sharp ? QStringLiteral("@2x") : QString()));
+    image = image.convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(sharp ? 2.0 : 1.0);
+    return image;
+}
+
+} // namespace
+
+QImage BuiltInBackground(int index, qreal devicePixelRatio)
 {
     static const char *const names[] = {"presk", "dorell", "haskin", "lumira", "nestra", "torvik", "ulvo"};
     if (index < 0 || index >= 7)
         return QImage();
-    return QImage(QStringLiteral(":/%1.png").arg(QLatin1String(names[index]))).convertToFormat(QImage::Format_RGB32);
+    return picture(names[index], devicePixelRatio);
 }
 
-QImage PocketWatchPicture()
+QImage PocketWatchPicture(qreal devicePixelRatio)
 {
-    return QImage(QStringLiteral(":/pocketwatch.png"));
+    return picture("pocketwatch", devicePixelRatio);
 }
 
 QIcon ApplicationIcon()

@@ -4,7 +4,8 @@
 #include <QIcon>
 #include <QImage>
 
-// Background 0 to 6 of the background list.
-QImage BuiltInBackground(int index);
-QImage PocketWatchPicture();
+// Background 0 to 6 of the background list, 201 x 161 logical pixels. Above a device pixel
+// ratio of 1 the picture drawn at twice the pixels is used, so it stays sharp.
+QImage BuiltInBackground(int index, qreal devicePixelRatio = 1);
+QImage PocketWatchPicture(qreal devicePixelRatio = 1);
 QIcon ApplicationIcon();

@@ -9,11 +9,21 @@
 #include <QRandomGenerator>
 #include <QtMath>
 
+// Pictures are drawn at a scale, once for ordinary screens and once at twice the pixels for
+// high-resolution ones; the drawing code works in the picture's own 1x coordinates.
+static int scale = 1;
+
 static QImage canvas(int w, int h)
 {
-    QImage img(w, h, QImage::Format_RGB32);
+    QImage img(w * scale, h * scale, QImage::Format_RGB32);
     img.fill(Qt::white);
     return img;
+}
+
+static void prepare(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
 }
 
 static void hills(QPainter &p, int w, int h, int base, int amp, double freq, double phase, QColor c)
@@ -31,12 +41,12 @@ static QImage presk()  // dusk over rolling hills
 {
     QImage img = canvas(201, 161);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
+    prepare(p);
     QLinearGradient sky(0, 0, 0, 161);
     sky.setColorAt(0, QColor(120, 170, 230));
     sky.setColorAt(0.55, QColor(250, 205, 160));
     sky.setColorAt(1, QColor(250, 170, 120));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRect(0, 0, 201, 161), sky);
     p.setBrush(QColor(255, 240, 200));
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(150, 100), 16, 16);
@@ -49,11 +59,11 @@ static QImage dorell()  // pine forest
 {
     QImage img = canvas(201, 161);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
+    prepare(p);
     QLinearGradient sky(0, 0, 0, 161);
     sky.setColorAt(0, QColor(205, 235, 215));
     sky.setColorAt(1, QColor(160, 205, 170));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRect(0, 0, 201, 161), sky);
     p.setPen(Qt::NoPen);
     QRandomGenerator rng(7);
     for (int layer = 0; layer < 3; ++layer) {
@@ -74,12 +84,12 @@ static QImage haskin()  // sea and waves
 {
     QImage img = canvas(201, 161);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
+    prepare(p);
     QLinearGradient sea(0, 0, 0, 161);
     sea.setColorAt(0, QColor(200, 230, 245));
     sea.setColorAt(0.35, QColor(140, 200, 225));
     sea.setColorAt(1, QColor(40, 120, 160));
-    p.fillRect(img.rect(), sea);
+    p.fillRect(QRect(0, 0, 201, 161), sea);
     for (int row = 0; row < 12; ++row) {
         const double y = 60 + row * 9;
         QPainterPath wave;
@@ -96,12 +106,12 @@ static QImage lumira()  // soft pastel light
 {
     QImage img = canvas(201, 161);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
+    prepare(p);
     QRadialGradient glow(QPointF(70, 60), 170);
     glow.setColorAt(0, QColor(255, 250, 220));
     glow.setColorAt(0.5, QColor(250, 215, 225));
     glow.setColorAt(1, QColor(200, 190, 240));
-    p.fillRect(img.rect(), glow);
+    p.fillRect(QRect(0, 0, 201, 161), glow);
     p.setPen(Qt::NoPen);
     QRandomGenerator rng(11);
     for (int i = 0; i < 14; ++i) {
@@ -116,11 +126,11 @@ static QImage nestra()  // night sky with a crescent moon
 {
     QImage img = canvas(201, 161);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
+    prepare(p);
     QLinearGradient sky(0, 0, 0, 161);
     sky.setColorAt(0, QColor(60, 70, 130));
     sky.setColorAt(1, QColor(120, 110, 170));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRect(0, 0, 201, 161), sky);
     QRandomGenerator rng(3);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 60; ++i) {
@@ -141,11 +151,11 @@ static QImage torvik()  // snowy mountains
 {
     QImage img = canvas(201, 161);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
+    prepare(p);
     QLinearGradient sky(0, 0, 0, 161);
     sky.setColorAt(0, QColor(175, 210, 240));
     sky.setColorAt(1, QColor(235, 245, 250));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRect(0, 0, 201, 161), sky);
     p.setPen(Qt::NoPen);
     const QPointF peaks[][3] = {{{-20, 161}, {45, 55}, {120, 161}},
                                 {{60, 161}, {135, 40}, {215, 161}},
@@ -168,16 +178,16 @@ static QImage ulvo()  // desert dunes under a sun
 {
     QImage img = canvas(201, 161);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
+    prepare(p);
     QLinearGradient sky(0, 0, 0, 161);
     sky.setColorAt(0, QColor(250, 225, 170));
     sky.setColorAt(1, QColor(250, 245, 220));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRect(0, 0, 201, 161), sky);
     QRadialGradient sun(QPointF(45, 40), 30);
     sun.setColorAt(0, QColor(255, 250, 210));
     sun.setColorAt(0.6, QColor(255, 220, 120));
     sun.setColorAt(1, QColor(255, 220, 120, 0));
-    p.fillRect(img.rect(), sun);
+    p.fillRect(QRect(0, 0, 201, 161), sun);
     hills(p, 201, 161, 112, 7, 0.035, 3.0, QColor(235, 195, 130));
     hills(p, 201, 161, 132, 8, 0.05, 0.3, QColor(220, 170, 105));
     return img;
@@ -188,7 +198,7 @@ static QImage pocketWatch()  // an open pocket watch on black, 187 x 123
     QImage img(187, 123, QImage::Format_RGB32);
     img.fill(Qt::black);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
+    prepare(p);
     const QColor gold(212, 170, 70), darkGold(150, 110, 35);
     // The open lid on the left, seen at an angle.
     QLinearGradient lid(10, 0, 70, 0);
@@ -241,7 +251,7 @@ static QImage icon(int size)  // a dark dial with the beat sign
     QImage img(size, size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
+    prepare(p);
     p.setRenderHint(QPainter::TextAntialiasing);
     const double s = size / 32.0;
     QRadialGradient face(QPointF(12 * s, 11 * s), 20 * s);
@@ -266,8 +276,13 @@ int main(int argc, char **argv)
     const struct { const char *name; QImage (*draw)(); } pictures[] = {
         {"presk", presk}, {"dorell", dorell}, {"haskin", haskin}, {"lumira", lumira},
         {"nestra", nestra}, {"torvik", torvik}, {"ulvo", ulvo}, {"pocketwatch", pocketWatch}};
-    for (const auto &pic : pictures)
-        pic.draw().convertToFormat(QImage::Format_RGB888).save(dir + QLatin1Char('/') + QLatin1String(pic.name) + QStringLiteral(".png"));
+    for (int s : {1, 2}) {
+        scale = s;
+        const QString suffix = s == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
+        for (const auto &pic : pictures)
+            pic.draw().convertToFormat(QImage::Format_RGB888).save(dir + QLatin1Char('/') + QLatin1String(pic.name) + suffix);
+    }
+    scale = 1;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon(size).save(dir + QStringLiteral("/tickora-%1.png").arg(size));
     return 0;

@@ -35,5 +35,32 @@ class ClockWindow(unittest.TestCase):
             self.assertIsNone(p.poll())
 
 
+    def test_sharp_at_scale_factor_two(self):
+        with rig.Desktop(tray="xembed", width=1600, height=1000) as d:
+            p = d.start_tickora(env={"QT_SCALE_FACTOR": "2"})
+            wid = d.wait_window("^Varnholt Tickora 4 PRESK$", pid=p.pid)
+            x, y, w, h = d.geometry(wid)
+            self.assertEqual((w, h), (400, 320))
+            # The window stays on the screen, whatever its designed place.
+            self.assertTrue(x + w <= 1600 and y + h <= 1000, (x, y))
+            time.sleep(0.5)
+            img = d.image(d.screenshot(os.path.join(d.tmp, "clock-x2.png"), wid))
+
+            def split_blocks(image, colour_test):
+                # A picture drawn at 1x and blown up is made of uniform 2 x 2 blocks; one drawn
+                # at 2x has edges that split them.
+                split = 0
+                for by in range(0, image.height - 1, 2):
+                    for bx in range(0, image.width - 1, 2):
+                        block = {image.pixel(bx, by), image.pixel(bx + 1, by), image.pixel(bx, by + 1),
+                                 image.pixel(bx + 1, by + 1)}
+                        if len(block) > 1 and any(colour_test(c) for c in block):
+                            split += 1
+                return split
+
+            navy = lambda c: c == (0, 0, 128)
+            self.assertGreater(split_blocks(img, navy), 20)
+
+
 if __name__ == "__main__":
     rig.main()

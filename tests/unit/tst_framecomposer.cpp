@@ -50,6 +50,7 @@ private slots:
     void smallBackgroundCoversOnlyItsCorner();
     void builtInBackgroundsAreDistinct();
     void fontIsClampedToSaneSizes();
+    void highResolutionFrameHasMorePixelsNotLargerText();
     void bitmapCacheRejectsNonBitmapsAndSeesChanges();
 };
 
@@ -153,6 +154,24 @@ void TestFrameComposer::fontIsClampedToSaneSizes()
     QVERIFY(ClockFont(-5).pixelSize() >= 1);
     QVERIFY(ClockFont(20).bold());
     QCOMPARE(QFontInfo(ClockFont(20)).family(), QStringLiteral("Liberation Sans"));
+}
+
+void TestFrameComposer::highResolutionFrameHasMorePixelsNotLargerText()
+{
+    QImage normal, sharp;
+    ComposeFrame(normal, input(false));
+    FrameInput in = input(false);
+    in.devicePixelRatio = 2;
+    ComposeFrame(sharp, in);
+    QCOMPARE(sharp.size(), QSize(412, 370));
+    QCOMPARE(sharp.devicePixelRatio(), 2.0);
+    // The same text covers about four times the pixels, in the same logical place.
+    const int ratio100 = countPixels(sharp, Qt::red) * 100 / countPixels(normal, Qt::red);
+    QVERIFY2(ratio100 > 300 && ratio100 < 500, QByteArray::number(ratio100));
+    QCOMPARE(countPixels(sharp, Qt::red, QRect(0, 0, 412, 59)), 0);
+    const QImage background = BuiltInBackground(2, 2.0);
+    QCOMPARE(background.size(), QSize(402, 322));
+    QCOMPARE(background.deviceIndependentSize(), QSizeF(201, 161));
 }
 
 void TestFrameComposer::bitmapCacheRejectsNonBitmapsAndSeesChanges()
