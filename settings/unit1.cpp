@@ -646,6 +646,7 @@ void TForm1::runTick()
     frame.borderColor = Panel3->color();
     frame.border = CheckBox4->isChecked();
     frame.position = QPoint(TextX, TextY);
+    frame.devicePixelRatio = m_clockWindow->devicePixelRatioF();
     ComposeFrame(m_clockWindow->frameBuffer(), frame);
     m_clockWindow->showFrame();
 }
