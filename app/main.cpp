@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
 
     TickoraApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tickora"));
-    app.setDesktopFileName(QStringLiteral("tickora"));
+    app.setDesktopFileName(QStringLiteral("org.varnholt.Tickora"));
 
     SingleInstanceLock lock;
     if (!lock.acquire()) {

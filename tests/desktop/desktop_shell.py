@@ -63,6 +63,13 @@ class Shell(unittest.TestCase):
                 self.assertEqual(len(r.stderr.strip().splitlines()), 1, r.stderr)
                 self.assertIn("DISPLAY is not set", r.stderr)
 
+    def test_wayland_session_runs_through_xwayland(self):
+        with rig.Desktop() as d:
+            # A Wayland socket that nobody serves: the program must not try it, only the X display.
+            p = d.start_tickora(env={"WAYLAND_DISPLAY": "wayland-nobody", "XDG_SESSION_TYPE": "wayland"})
+            wid = d.wait_window(CLOCK, pid=p.pid)
+            self.assertEqual(d.geometry(wid)[2:], (200, 160))
+
     def test_termination_signal_ends_the_program(self):
         with rig.Desktop() as d:
             p = d.start_tickora()
