@@ -58,12 +58,14 @@ void TForm3::createControls()
     QLabel **holders[] = {&Image1, &Image4, &Image5, &Image6, &Image7, &Image8, &Image9};
     const char *names[] = {"Image1", "Image4", "Image5", "Image6", "Image7", "Image8", "Image9"};
     for (int i = 0; i < 7; ++i) {
-        m_pictures[i] = BuiltInBackground(i, devicePixelRatioF());
+        // The holder's pixmap and the image the frames are drawn from share one buffer.
+        const QPixmap pixmap = QPixmap::fromImage(BuiltInBackground(i, devicePixelRatioF()));
+        m_pictures[i] = pixmap.toImage();
         QLabel *holder = new QLabel(this);
         holder->setObjectName(QLatin1String(names[i]));
         holder->setGeometry(0, 0, 201, 161);
         holder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        holder->setPixmap(QPixmap::fromImage(m_pictures[i]));
+        holder->setPixmap(pixmap);
         holder->setVisible(i == 0);
         *holders[i] = holder;
     }

@@ -31,8 +31,13 @@ QImage PocketWatchPicture(qreal devicePixelRatio)
 
 QIcon ApplicationIcon()
 {
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/tickora-%1.png").arg(size), QSize(size, size));
+    // One icon for every window and the tray: each copy shares the decoded pictures. The 256
+    // pixel picture is for the desktop's icon theme only.
+    static const QIcon icon = [] {
+        QIcon i;
+        for (int size : {16, 22, 24, 32, 48, 64, 128})
+            i.addFile(QStringLiteral(":/tickora-%1.png").arg(size), QSize(size, size));
+        return i;
+    }();
     return icon;
 }

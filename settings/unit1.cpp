@@ -108,7 +108,6 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     setFixedSize(412, 305);
 
     createControls();
-    createDialogs();
     createMenu();
     setTabOrder();
     connectHandlers();
@@ -231,12 +230,21 @@ void TForm1::createControls()
     StatusBar1->setGeometry(0, 305 - 18, 412, 18);
 }
 
-void TForm1::createDialogs()
+// The dialogs are made when first needed: most runs never open them, and they are heavy.
+QColorDialog *TForm1::colorDialog()
 {
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
-    ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+    if (!ColorDialog1) {
+        ColorDialog1 = new QColorDialog(this);
+        ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+        ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+    }
+    return ColorDialog1;
+}
 
+QFileDialog *TForm1::pictureDialog()
+{
+    if (OpenPictureDialog1)
+        return OpenPictureDialog1;
     OpenPictureDialog1 = new QFileDialog(this, QStringLiteral("Open Background-BMP"));
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
     OpenPictureDialog1->setOption(QFileDialog::DontUseNativeDialog);
@@ -263,6 +271,7 @@ void TForm1::createDialogs()
         else
             preview->setPixmap(QPixmap::fromImage(image.scaled(preview->size() - QSize(4, 4), Qt::KeepAspectRatio)));
     });
+    return OpenPictureDialog1;
 }
 
 void TForm1::createMenu()
@@ -379,18 +388,20 @@ void TForm1::Memo1Change()
 
 void TForm1::Button3Click()
 {
-    if (OpenPictureDialog1->exec() == QDialog::Accepted && !OpenPictureDialog1->selectedFiles().isEmpty())
-        Memo1->setText(OpenPictureDialog1->selectedFiles().constFirst());
+    QFileDialog *dialog = pictureDialog();
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        Memo1->setText(dialog->selectedFiles().constFirst());
     if (Dop1::FileReadable(Memo1->text()))
         ComboBox1->setCurrentIndex(BmpFileIndex);
 }
 
 bool TForm1::runColorDialog(ColorSwatch *swatch)
 {
-    ColorDialog1->setCurrentColor(ColorFromValue(m_lastDialogColor));
-    if (ColorDialog1->exec() != QDialog::Accepted)
+    QColorDialog *dialog = colorDialog();
+    dialog->setCurrentColor(ColorFromValue(m_lastDialogColor));
+    if (dialog->exec() != QDialog::Accepted)
         return false;
-    m_lastDialogColor = ValueFromColor(ColorDialog1->selectedColor());
+    m_lastDialogColor = ValueFromColor(dialog->selectedColor());
     swatch->setColor(m_lastDialogColor);
     return true;
 }

@@ -106,6 +106,7 @@ public:
     QAction *Einstellungen1 = nullptr;
     QAction *N1 = nullptr;
     QAction *Beenden1 = nullptr;
+    // Made on first use.
     QColorDialog *ColorDialog1 = nullptr;
     QFileDialog *OpenPictureDialog1 = nullptr;
     MessageListener *NMMSGServ1 = nullptr;
@@ -125,7 +126,8 @@ protected:
 
 private:
     void createControls();
-    void createDialogs();
+    QColorDialog *colorDialog();
+    QFileDialog *pictureDialog();
     void createMenu();
     void createTimers();
     void connectHandlers();

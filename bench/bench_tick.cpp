@@ -1,0 +1,86 @@
+// Micro-benchmark: one tick's time computation, one frame's composition, and a whole tick, with
+// the heap allocations a tick makes.
+#include "beattime.h"
+#include "framecomposer.h"
+#include "tickstate.h"
+#include "unit1.h"
+#include "unit3.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+static std::atomic<long> allocations{0};
+
+void *operator new(std::size_t size)
+{
+    ++allocations;
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+
+class BenchTick : public QObject
+{
+    Q_OBJECT
+private slots:
+    void timeComputation()
+    {
+        const QDateTime local = QDateTime::currentDateTime();
+        QBENCHMARK {
+            const BeatTick t = ComputeBeatTick(local, QStringLiteral("-3600"));
+            Q_UNUSED(t);
+        }
+    }
+
+    void frameComposition()
+    {
+        QImage image;
+        QImage background(201, 161, QImage::Format_RGB32);
+        background.fill(Qt::darkCyan);
+        FrameInput in;
+        in.size = QSize(206, 185);
+        in.background = &background;
+        in.text = QStringLiteral("@541://66");
+        in.font = ClockFont(20);
+        in.border = true;
+        in.position = QPoint(40, 50);
+        QBENCHMARK {
+            ComposeFrame(image, in);
+        }
+    }
+
+    void wholeTick()
+    {
+        QTemporaryDir dir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        TForm1 form1;
+        TForm3 form3;
+        form1.setWindows(nullptr, &form3);
+        form1.Timer1->stop();
+        form1.Timer2->stop();
+        form1.Timer3->stop();
+        form1.Timer1Timer();
+        form3.show();
+        for (int i = 0; i < 50; ++i)
+            form1.Timer2Timer();
+        const long before = allocations.load();
+        const int ticks = 200;
+        for (int i = 0; i < ticks; ++i)
+            form1.Timer2Timer();
+        const double perTick = double(allocations.load() - before) / ticks;
+        qInfo("heap allocations per tick: %.1f", perTick);
+        QBENCHMARK {
+            form1.Timer2Timer();
+        }
+    }
+};
+
+QTEST_MAIN(BenchTick)
+#include "bench_tick.moc"
