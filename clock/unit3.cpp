@@ -122,8 +122,9 @@ void TForm3::setStatusBarShown(bool shown)
     const int h = height() + (shown ? 16 : -16);
     setFixedSize(width(), h);
     StatusBar1->setGeometry(0, h - 16, width(), 16);
-    m_view->setGeometry(0, 0, width(), h);
-    StatusBar1->raise();
+    // The frame view stops above the status bar: repainting the frame twenty times a second
+    // must not repaint the bar beneath it each time.
+    m_view->setGeometry(0, 0, width(), shown ? h - 16 : h);
 }
 
 void TForm3::setStatusText(const QString &text)

@@ -389,10 +389,16 @@ void TForm1::Memo1Change()
 void TForm1::Button3Click()
 {
     QFileDialog *dialog = pictureDialog();
-    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    if (confirmed)
         Memo1->setText(dialog->selectedFiles().constFirst());
-    if (Dop1::FileReadable(Memo1->text()))
-        ComboBox1->setCurrentIndex(BmpFileIndex);
+    if (!Dop1::FileReadable(Memo1->text()))
+        return;
+    ComboBox1->setCurrentIndex(BmpFileIndex);
+    // A file the user has just chosen is their pick of background, stored like a pick from the
+    // list; otherwise the next start would fall back to the list's old entry.
+    if (confirmed)
+        ComboBox1Change();
 }
 
 bool TForm1::runColorDialog(ColorSwatch *swatch)

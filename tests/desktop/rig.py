@@ -39,7 +39,8 @@ def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
 
 
 class Desktop:
-    """with Desktop(tray=None|'sni'|'xembed') as d: a display, openbox and, on request, a tray host."""
+    """with Desktop(tray=None|'bus'|'sni'|'xembed') as d: a display, openbox and, on request, a
+    session bus ('bus'), a StatusNotifierItem host on one ('sni') or an XEmbed tray ('xembed')."""
 
     def __init__(self, tray=None, width=1024, height=768):
         self.tray = tray
@@ -87,6 +88,8 @@ class Desktop:
         self.env["DISPLAY"] = self.display
         self.spawn(["openbox", "--sm-disable"])
         wait_until(lambda: self._wm_running(), timeout=10, what="openbox")
+        if self.tray == "bus":
+            self._start_bus()  # a session bus with no tray host on it
         if self.tray == "sni":
             self._start_bus()
             self.watcher = self.spawn([SYSTEM_PYTHON, os.path.join(HERE, "sni_watcher.py")],

@@ -268,6 +268,8 @@ void TestSettingsWindow::confirmedPictureDialogStoresPath()
     QCOMPARE(f.Memo1->text(), file);
     QCOMPARE(stored("Extern"), file);
     QCOMPARE(f.ComboBox1->currentIndex(), 7);
+    // A confirmed file is the user's pick: it survives a restart.
+    QCOMPARE(stored("Pic"), QStringLiteral("7"));
 }
 
 void TestSettingsWindow::failedWriteShowsErrorAndKeepsControl()
