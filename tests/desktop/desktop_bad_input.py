@@ -39,7 +39,8 @@ STORED = [
     ("negative values", store(Fontsize="-20", Pic="-3", TColor="-1", BColor="-99999999999"), False),
     ("huge values", store(Fontsize="999999999", Pic="2147483647", TColor="99999999999999"), False),
     ("hexadecimal values", store(Fontsize="$1A", Pic="0x3", TColor="$FF"), False),
-    ("values with spaces", store(Fontsize=" 24", Pic=" 2 ", statusbar=" 1", TColor="  255 "), True),
+    # Quoted, or the store's format would trim the blanks away.
+    ("values with spaces", store(Fontsize='" 24"', Pic='" 2 "', statusbar='" 1"', TColor='"  255 "'), True),
     ("picture index that is no integer", store(Pic="three"), True),
     ("values of another type", store(TColor="@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x6)", Pic="1, 2"), True),
     ("byte array value", store(Extern="@ByteArray(/tmp/x.bmp)"), True),
@@ -60,11 +61,17 @@ class BadInput(unittest.TestCase):
             boxes = []
             if expect_error:
                 boxes = rig.wait_until(lambda: d.find_windows(ERROR_BOX, pid=p.pid), what="an error box")
-            # Still ticking: the frames change under any error box.
+            # Still ticking: the frames change under any error box. A text too large for the
+            # window steps back and forth, so several looks over more than a hundredth of a beat.
             a = d.screenshot(os.path.join(d.tmp, "a.png"), clock)
-            time.sleep(0.7)
-            b = d.screenshot(os.path.join(d.tmp, "b.png"), clock)
-            self.assertTrue(rig.images_differ(a, b), "the clock stood still")
+            moved = False
+            for i in range(6):
+                time.sleep(0.25)
+                b = d.screenshot(os.path.join(d.tmp, f"b{i}.png"), clock)
+                if rig.images_differ(a, b):
+                    moved = True
+                    break
+            self.assertTrue(moved, "the clock stood still")
             if not expect_error:
                 self.assertEqual(d.find_windows(ERROR_BOX, pid=p.pid), [])
             if tray == "sni":

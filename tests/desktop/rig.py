@@ -141,7 +141,10 @@ class Desktop:
 """)
         with open(address_file, "w") as out:
             self.spawn(["dbus-daemon", "--config-file", config, "--nofork", "--print-address"], stdout=out)
-        address = wait_until(lambda: open(address_file).read().strip(), timeout=10, what="the D-Bus bus")
+        def address():
+            with open(address_file) as f:
+                return f.read().strip()
+        address = wait_until(address, timeout=10, what="the D-Bus bus")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def _wm_running(self):
@@ -190,9 +193,10 @@ class Desktop:
         return r
 
     def start_tickora(self, env=None, wait_for_clock=True):
-        log = open(os.path.join(self.tmp, f"tickora-{len(self.procs)}.log"), "w")
-        p = self.spawn([TICKORA], env=env, stdout=log, stderr=subprocess.STDOUT)
-        p.log_path = log.name
+        path = os.path.join(self.tmp, f"tickora-{len(self.procs)}.log")
+        with open(path, "w") as log:
+            p = self.spawn([TICKORA], env=env, stdout=log, stderr=subprocess.STDOUT)
+        p.log_path = path
         if wait_for_clock:
             self.wait_window("^Varnholt Tickora 4 PRESK$", pid=p.pid)
         return p
@@ -263,10 +267,11 @@ def read_config(desktop):
     path = os.path.join(desktop.config_dir, "Varnholt", "VarnholtTickora 1.0.conf")
     values = {}
     if os.path.exists(path):
-        for line in open(path, encoding="utf-8", errors="replace"):
-            if "=" in line:
-                k, v = line.rstrip("\n").split("=", 1)
-                values[k] = v
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if "=" in line:
+                    k, v = line.rstrip("\n").split("=", 1)
+                    values[k] = v
     return values
 
 
@@ -282,10 +287,20 @@ class Image:
 
     def __init__(self, path):
         data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
-        parts = data.split(maxsplit=4)
-        assert parts[0] == b"P6", parts[0]
-        self.width, self.height = int(parts[1]), int(parts[2])
-        self.data = parts[4]
+        # The header is four tokens; exactly one white-space byte separates it from the pixels,
+        # which may themselves start with bytes that look like white space.
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        assert fields[0] == b"P6", fields[0]
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.data = data[pos + 1:]
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
