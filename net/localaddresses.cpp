@@ -19,11 +19,9 @@ QStringList FirstIPv4Addresses(const QList<QHostAddress> &addresses, int max)
 
 LocalAddressLookup::LocalAddressLookup(QObject *parent) : QObject(parent) {}
 
-LocalAddressLookup::~LocalAddressLookup()
-{
-    if (m_pendingId >= 0)
-        QHostInfo::abortHostLookup(m_pendingId);
-}
+// A lookup still under way is left to finish: Qt drops its result once this receiver is gone,
+// while aborting it would leak the result's callback.
+LocalAddressLookup::~LocalAddressLookup() = default;
 
 void LocalAddressLookup::refresh()
 {

@@ -222,7 +222,7 @@ class BadInput(unittest.TestCase):
                 s.close()
             self.assertGreaterEqual(len(tips), 3)
             self.assertIsNone(p.poll())
-            rig.wait_until(lambda: ack(b"again\n") == b"OK\n", timeout=15, what="the listener after the flood")
+            rig.wait_until(lambda: ack(b"again\n") == b"OK\n", timeout=60, what="the listener after the flood")
 
 
 if __name__ == "__main__":

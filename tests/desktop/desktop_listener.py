@@ -86,7 +86,7 @@ class Listener(unittest.TestCase):
             # Buffers are capped per connection and connections are capped: well under 30 MiB more.
             self.assertLess(rss_kib(p.pid) - before, 30 * 1024)
             # Once the flood is gone, messages are served again.
-            rig.wait_until(lambda: self._answers(), timeout=15, what="the listener after the flood")
+            rig.wait_until(lambda: self._answers(), timeout=60, what="the listener after the flood")
             self.assertIsNone(p.poll())
 
     def test_taken_port_leaves_the_program_running(self):

@@ -84,6 +84,10 @@ class Desktop:
             # No test reaches a session bus it did not start itself.
             "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent",
         }
+        # A sanitizer build's settings reach the program under test.
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
         self.display = self._start_xvfb()
         self.env["DISPLAY"] = self.display
         self.spawn(["openbox", "--sm-disable"])

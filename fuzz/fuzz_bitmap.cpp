@@ -1,0 +1,10 @@
+// libFuzzer target: decoding a picture file as a Windows bitmap.
+#include "checks.h"
+
+#include <QGuiApplication>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzcheck::CheckBitmap(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    return 0;
+}

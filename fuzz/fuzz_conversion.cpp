@@ -1,0 +1,8 @@
+// libFuzzer target: the text-to-integer conversion against an independent reading of its rules.
+#include "checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzcheck::CheckConversion(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    return 0;
+}
