@@ -25,8 +25,19 @@ QFont ClockFont(int points)
     return font;
 }
 
-void ComposeFrame(QImage &image, const FrameInput &in)
+void ComposeFrame(QImage &image, const FrameInput &in, TextLayoutCache *cache)
 {
+    TextLayoutCache oneOff;
+    TextLayoutCache &text = cache ? *cache : oneOff;
+    if (!text.valid || text.layout.text() != in.text || text.font != in.font) {
+        text.layout.setText(in.text);
+        text.layout.setTextFormat(Qt::PlainText);
+        text.layout.setPerformanceHint(QStaticText::AggressiveCaching);
+        text.layout.prepare(QTransform(), in.font);
+        text.font = in.font;
+        text.valid = true;
+    }
+
     const QSize pixels = (QSizeF(in.size) * in.devicePixelRatio).toSize();
     if (image.size() != pixels || image.format() != QImage::Format_RGB32) {
         image = QImage(pixels, QImage::Format_RGB32);
@@ -39,8 +50,8 @@ void ComposeFrame(QImage &image, const FrameInput &in)
         painter.drawImage(QPoint(0, 0), *in.background);
 
     painter.setFont(in.font);
-    const int ascent = QFontMetrics(in.font).ascent();
-    auto textAt = [&](int x, int y) { painter.drawText(QPoint(x, y + ascent), in.text); };
+    // The position is the text's top-left corner, as a static text is placed.
+    auto textAt = [&](int x, int y) { painter.drawStaticText(QPoint(x, y), text.layout); };
     if (in.border) {
         painter.setPen(ColorFromValue(in.borderColor));
         const QPoint p = in.position;

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QStaticText>
 #include <QString>
 
 // A colour value as stored: 0x00BBGGRR, red in the low byte.
@@ -28,6 +29,16 @@ struct FrameInput
     qreal devicePixelRatio = 1;      // the frame has this many pixels per logical pixel
 };
 
+// The laid-out clock text, kept from frame to frame: the text changes a little more often
+// than once a second, the frames twenty times.
+struct TextLayoutCache
+{
+    QStaticText layout;
+    QFont font;
+    bool valid = false;
+};
+
 // Draws the frame into image, which is reused from tick to tick and reallocated only when the
-// size changes. Coordinates are logical pixels whatever the device pixel ratio.
-void ComposeFrame(QImage &image, const FrameInput &input);
+// size changes. Coordinates are logical pixels whatever the device pixel ratio. With a cache
+// the text is laid out only when it or its font changes.
+void ComposeFrame(QImage &image, const FrameInput &input, TextLayoutCache *cache = nullptr);

@@ -135,6 +135,10 @@ void TForm3::setStatusText(const QString &text)
 
 void TForm3::showFrame()
 {
+    // From the first frame on, the view covers everything under it: nothing beneath needs to
+    // be painted again each time it changes.
+    if (!m_view->testAttribute(Qt::WA_OpaquePaintEvent))
+        m_view->setAttribute(Qt::WA_OpaquePaintEvent);
     m_view->update();
 }
 

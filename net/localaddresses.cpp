@@ -19,8 +19,6 @@ QStringList FirstIPv4Addresses(const QList<QHostAddress> &addresses, int max)
 
 LocalAddressLookup::LocalAddressLookup(QObject *parent) : QObject(parent) {}
 
-// A lookup still under way is left to finish: Qt drops its result once this receiver is gone,
-// while aborting it would leak the result's callback.
 LocalAddressLookup::~LocalAddressLookup() = default;
 
 void LocalAddressLookup::refresh()
@@ -28,8 +26,13 @@ void LocalAddressLookup::refresh()
     if (m_pendingId >= 0)
         return;
     const QString name = m_hostName.isEmpty() ? QHostInfo::localHostName() : m_hostName;
-    m_pendingId = QHostInfo::lookupHost(name, this, [this](const QHostInfo &info) {
-        m_pendingId = -1;
-        emit finished(info.error() == QHostInfo::NoError ? FirstIPv4Addresses(info.addresses()) : QStringList());
-    });
+    // The slot is named rather than given as a function: Qt 6.4 leaks a functor's callback when
+    // the receiver goes away before the answer comes, as it may at exit.
+    m_pendingId = QHostInfo::lookupHost(name, this, SLOT(lookedUp(QHostInfo)));
+}
+
+void LocalAddressLookup::lookedUp(const QHostInfo &info)
+{
+    m_pendingId = -1;
+    emit finished(info.error() == QHostInfo::NoError ? FirstIPv4Addresses(info.addresses()) : QStringList());
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QObject>
 #include <QStringList>
 
@@ -25,6 +26,9 @@ public:
 signals:
     // The addresses of the finished lookup; empty when it failed.
     void finished(const QStringList &addresses);
+
+private slots:
+    void lookedUp(const QHostInfo &info);
 
 private:
     int m_pendingId = -1;

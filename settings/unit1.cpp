@@ -612,15 +612,29 @@ void TForm1::runTick()
     const TimeSample sample = SampleClock();
     // The offset follows daylight-saving changes while the program runs; until the start-up
     // load has filled it, the field keeps its "0".
-    if (m_offsetLoaded)
+    if (m_offsetLoaded && Dop1::TryTextToInt(Edit1->text()) != sample.zoneOffset)
         Edit1->setText(QString::number(sample.zoneOffset));
 
-    const QFont font = ClockFont(Dop1::TextToInt(Edit2->text()));
+    // The font is made again only when the size text changes, not twenty times a second.
+    if (Edit2->text() != m_clockFontText || m_clockFontText.isNull()) {
+        const QFont font = ClockFont(Dop1::TextToInt(Edit2->text()));
+        m_clockFontText = Edit2->text();
+        m_clockFont = font;
+    }
+    const QFont &font = m_clockFont;
     QLabel *label = m_clockWindow->Label6;
     if (label->font() != font)
         label->setFont(font);
 
-    const BeatTick tick = ComputeBeatTick(sample.local, Edit1->text());
+    // Every text of the reading changes at most once a second: the computation runs when the
+    // second or the offset changes, not on each of the twenty ticks in between.
+    const qint64 second = sample.local.toSecsSinceEpoch();
+    if (second != m_beatSecond || Edit1->text() != m_beatOffsetText) {
+        m_beat = ComputeBeatTick(sample.local, Edit1->text());
+        m_beatSecond = second;
+        m_beatOffsetText = Edit1->text();
+    }
+    const BeatTick &tick = m_beat;
     if (label->text() != tick.clockText) {
         label->setText(tick.clockText);
         label->adjustSize();
@@ -664,7 +678,7 @@ void TForm1::runTick()
     frame.border = CheckBox4->isChecked();
     frame.position = QPoint(TextX, TextY);
     frame.devicePixelRatio = m_clockWindow->devicePixelRatioF();
-    ComposeFrame(m_clockWindow->frameBuffer(), frame);
+    ComposeFrame(m_clockWindow->frameBuffer(), frame, &m_textLayout);
     m_clockWindow->showFrame();
 }
 

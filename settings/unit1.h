@@ -1,9 +1,12 @@
 // The settings window: the live settings, their handlers, the three timers, the tray icon.
 #pragma once
 
+#include "beattime.h"
 #include "bitmapfile.h"
+#include "framecomposer.h"
 #include "notifyicon.h"
 
+#include <QFont>
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -159,4 +162,9 @@ private:
     QStringList m_loadErrors;
     bool m_clockHiddenWithProgram = false;
     QString m_clockFontText;
+    QFont m_clockFont;
+    TextLayoutCache m_textLayout;
+    BeatTick m_beat;
+    qint64 m_beatSecond = -1;
+    QString m_beatOffsetText;
 };
