@@ -12,10 +12,11 @@
 namespace fuzzcheck {
 
 // An independent reading of the conversion rules, by pattern rather than by a hand-written scanner.
+// \z, not $: a dollar would let a final line feed through, which the rules forbid.
 inline std::optional<qint32> OracleTextToInt(const QString &text)
 {
-    static const QRegularExpression decimal(QStringLiteral("^ *([+-]?[0-9]+)$"));
-    static const QRegularExpression hex(QStringLiteral("^ *(?:\\$|0x|0X|x|X)([0-9A-Fa-f]+)$"));
+    static const QRegularExpression decimal(QStringLiteral("^ *([+-]?[0-9]+)\\z"));
+    static const QRegularExpression hex(QStringLiteral("^ *(?:\\$|0x|0X|x|X)([0-9A-Fa-f]+)\\z"));
     QRegularExpressionMatch m = decimal.match(text);
     if (m.hasMatch()) {
         bool ok = false;

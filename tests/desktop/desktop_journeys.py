@@ -33,10 +33,7 @@ EXIT_BUTTON = (320 + 44, 40 + 12)
 
 class Journeys(unittest.TestCase):
     def start(self, d):
-        p = d.start_tickora()
-        tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
-        item = rig.wait_until(tray.items, what="the tray item")[0]
-        return p, tray, item
+        return sni.start_with_item(d)
 
     def open_settings(self, d, p, tray, item):
         tray.context_menu(item)  # the clock steps aside, so nothing covers the settings

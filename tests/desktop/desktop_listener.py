@@ -12,11 +12,6 @@ import sni
 PORT = 6711
 
 
-def rss_kib(pid):
-    for line in open(f"/proc/{pid}/status"):
-        if line.startswith("VmRSS:"):
-            return int(line.split()[1])
-    return 0
 
 
 def send(message, timeout=5):
@@ -36,10 +31,7 @@ def send(message, timeout=5):
 
 class Listener(unittest.TestCase):
     def start(self, d):
-        p = d.start_tickora()
-        tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
-        item = rig.wait_until(tray.items, what="the tray item")[0]
-        return p, tray, item
+        return sni.start_with_item(d)
 
     def test_message_is_acknowledged_and_flood_leaves_clock_ticking(self):
         with rig.Desktop(tray="sni") as d:
@@ -49,7 +41,7 @@ class Listener(unittest.TestCase):
             self.assertEqual(send(b"x" * 10000), b"")
 
             time.sleep(1)
-            before = rss_kib(p.pid)
+            before = rig.rss_kib(p.pid)
             stop = threading.Event()
             sockets = []
 
@@ -84,7 +76,7 @@ class Listener(unittest.TestCase):
             # The reading moves on every 0.864 s: six seconds show several.
             self.assertGreaterEqual(len(tips), 4, tips)
             # Buffers are capped per connection and connections are capped: well under 30 MiB more.
-            self.assertLess(rss_kib(p.pid) - before, 30 * 1024)
+            self.assertLess(rig.rss_kib(p.pid) - before, 30 * 1024)
             # Once the flood is gone, messages are served again.
             rig.wait_until(lambda: self._answers(), timeout=60, what="the listener after the flood")
             self.assertIsNone(p.poll())

@@ -19,12 +19,6 @@ SETTINGS = "^Varnholt Tickora-Clock$"
 BOUND_KIB = 4 * 1024
 
 
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
 
 
 @unittest.skipUnless(os.environ.get("TICKORA_SOAK") == "1", "the soak runs only with TICKORA_SOAK=1")
@@ -73,9 +67,9 @@ class Soak(unittest.TestCase):
                 self.assertEqual(d.find_windows("^Varnholt Tickora$", pid=p.pid), [], "an error box")
                 self.assertIsNone(p.poll())
                 if baseline is None and time.monotonic() - start >= min(60, minutes * 30):
-                    baseline = rss_kib(p.pid)
+                    baseline = rig.rss_kib(p.pid)
                 time.sleep(1.0)
-            final = rss_kib(p.pid)
+            final = rig.rss_kib(p.pid)
             print(f"soak: {rounds} rounds, resident memory {baseline} KiB after the first minute, {final} KiB at the end")
             self.assertIsNotNone(baseline)
             self.assertLess(final - baseline, BOUND_KIB)

@@ -15,11 +15,7 @@ SETTINGS = "^Varnholt Tickora-Clock$"
 
 class TrayStatusNotifier(unittest.TestCase):
     def start(self, d):
-        p = d.start_tickora()
-        tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
-        items = rig.wait_until(tray.items, what="the tray item")
-        self.assertEqual(len(items), 1)
-        return p, tray, items[0]
+        return sni.start_with_item(d)
 
     def test_tip_menu_and_actions(self):
         with rig.Desktop(tray="sni") as d:

@@ -325,6 +325,15 @@ def images_differ(a, b, region=None):
     return count > 0
 
 
+def rss_kib(pid):
+    """A process's resident memory in KiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
 def exited(proc, timeout=10):
     try:
         return proc.wait(timeout=timeout)

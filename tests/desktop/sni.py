@@ -72,3 +72,13 @@ class Tray:
             time.sleep(0.01)
         match.remove()
         return count[0]
+
+
+def start_with_item(desktop, env=None):
+    """Starts the program on the rig's bus and waits for its one tray item: (process, tray, item)."""
+    import rig
+    p = desktop.start_tickora(env=env)
+    tray = Tray(desktop.env["DBUS_SESSION_BUS_ADDRESS"])
+    items = rig.wait_until(tray.items, what="the tray item")
+    assert len(items) == 1, items
+    return p, tray, items[0]
