@@ -690,19 +690,22 @@ void TForm1::noteLoadError(const QString &message)
         m_loadErrors << message;
 }
 
-QString TForm1::loadSetting(const QString &name, const QString &fallback, bool *failed)
+QString TForm1::loadSetting(const QString &name)
 {
-    if (failed)
-        *failed = false;
+    auto firstRunDefault = [&name] {
+        for (const auto &[key, value] : Defaults()) {
+            if (key == name)
+                return value;
+        }
+        return QString();
+    };
     if (m_storeFailedAtStart)
-        return fallback;
+        return firstRunDefault();
     try {
         return Dop1::ReadSetting(name);
     } catch (const TickoraError &error) {
         noteLoadError(error.message());
-        if (failed)
-            *failed = true;
-        return fallback;
+        return firstRunDefault();
     }
 }
 
@@ -731,16 +734,8 @@ void TForm1::Timer1Timer()
     Edit1->setText(QString::number(SampleClock().zoneOffset));
     m_offsetLoaded = true;
 
-    auto fallback = [](const QString &name) {
-        for (const auto &[key, value] : Defaults()) {
-            if (key == name)
-                return value;
-        }
-        return QString();
-    };
-
     // 4. Font size, at least 8; anything else gives 20.
-    const QString fontSize = loadSetting(QStringLiteral("Fontsize"), fallback(QStringLiteral("Fontsize")));
+    const QString fontSize = loadSetting(QStringLiteral("Fontsize"));
     const std::optional<qint32> points = Dop1::TryTextToInt(fontSize);
     if (points && *points >= 8) {
         Edit2->setText(fontSize);
@@ -751,21 +746,21 @@ void TForm1::Timer1Timer()
     }
 
     // 5 to 7. Switches are on unless stored as exactly "0".
-    CheckBox5->setChecked(loadSetting(QStringLiteral("statusbar"), fallback(QStringLiteral("statusbar"))) != QLatin1String("0"));
-    CheckBox1->setChecked(loadSetting(QStringLiteral("stayontop"), fallback(QStringLiteral("stayontop"))) != QLatin1String("0"));
-    CheckBox4->setChecked(loadSetting(QStringLiteral("textborder"), fallback(QStringLiteral("textborder"))) != QLatin1String("0"));
+    CheckBox5->setChecked(loadSetting(QStringLiteral("statusbar")) != QLatin1String("0"));
+    CheckBox1->setChecked(loadSetting(QStringLiteral("stayontop")) != QLatin1String("0"));
+    CheckBox4->setChecked(loadSetting(QStringLiteral("textborder")) != QLatin1String("0"));
 
     // 8. The background; an index that is not an integer or out of range selects nothing.
-    const QString pic = loadSetting(QStringLiteral("Pic"), fallback(QStringLiteral("Pic")));
+    const QString pic = loadSetting(QStringLiteral("Pic"));
     const std::optional<qint32> index = Dop1::TryTextToInt(pic);
     if (!index)
         noteLoadError(QStringLiteral("'%1' is not a valid integer value").arg(pic));
     ComboBox1->setCurrentIndex(index && *index >= 0 && *index <= 7 ? *index : -1);
 
     // 9 to 11. Picture path and colours.
-    Memo1->setText(loadSetting(QStringLiteral("Extern"), fallback(QStringLiteral("Extern"))));
-    Panel2->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("TColor"), fallback(QStringLiteral("TColor"))))));
-    Panel3->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("BColor"), fallback(QStringLiteral("BColor"))))));
+    Memo1->setText(loadSetting(QStringLiteral("Extern")));
+    Panel2->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("TColor")))));
+    Panel3->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("BColor")))));
 
     // 12 to 14.
     CheckBox1Click();

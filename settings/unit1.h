@@ -145,8 +145,8 @@ private:
     // collected and shown once at its end) and the control keeps its value.
     void storeSetting(const QString &name, const QString &value);
     // Reads a value for the start-up load: a value that cannot be read is reported once and
-    // the fallback used instead.
-    QString loadSetting(const QString &name, const QString &fallback, bool *failed = nullptr);
+    // its first-run default used instead.
+    QString loadSetting(const QString &name);
     void noteLoadError(const QString &message);
 
     QDialog *m_aboutWindow = nullptr;
