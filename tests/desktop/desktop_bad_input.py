@@ -6,7 +6,6 @@ import os
 import shutil
 import socket
 import subprocess
-import threading
 import time
 import unittest
 
@@ -197,29 +196,8 @@ class BadInput(unittest.TestCase):
                 with self.subTest(name):
                     self.assertEqual(action(), expected)
 
-            stop = threading.Event()
-            held = []
-
-            def flood():
-                while not stop.is_set() and len(held) < 500:
-                    try:
-                        held.append(socket.create_connection(("127.0.0.1", 6711), timeout=2))
-                    except OSError:
-                        time.sleep(0.01)
-
-            workers = [threading.Thread(target=flood) for _ in range(4)]
-            for w in workers:
-                w.start()
-            tips = {tray.tooltip(item)}
-            deadline = time.monotonic() + 4
-            while time.monotonic() < deadline:
-                tips.add(tray.tooltip(item))
-                time.sleep(0.2)
-            stop.set()
-            for w in workers:
-                w.join()
-            for s in held:
-                s.close()
+            with rig.Flood(6711, threads=4, per_thread=125):
+                tips = rig.watch(lambda: tray.tooltip(item), 4)
             self.assertGreaterEqual(len(tips), 3)
             self.assertIsNone(p.poll())
             rig.wait_until(lambda: ack(b"again\n") == b"OK\n", timeout=60, what="the listener after the flood")

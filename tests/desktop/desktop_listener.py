@@ -2,7 +2,6 @@
 clock or growing, and a taken port costs nothing but the listener."""
 
 import socket
-import threading
 import time
 import unittest
 
@@ -42,37 +41,9 @@ class Listener(unittest.TestCase):
 
             time.sleep(1)
             before = rig.rss_kib(p.pid)
-            stop = threading.Event()
-            sockets = []
-
-            def flood():
-                # Hundreds of connections at once, some silent, some sending garbage or too much.
-                for i in range(400):
-                    if stop.is_set():
-                        break
-                    try:
-                        s = socket.create_connection(("127.0.0.1", PORT), timeout=2)
-                        if i % 3 == 1:
-                            s.sendall(bytes(range(256)) * 4)
-                        elif i % 3 == 2:
-                            s.sendall(b"y" * 8000)
-                        sockets.append(s)
-                    except OSError:
-                        pass
-
-            threads = [threading.Thread(target=flood) for _ in range(3)]
-            for t in threads:
-                t.start()
-            tips = set()
-            deadline = time.monotonic() + 6
-            while time.monotonic() < deadline:
-                tips.add(tray.tooltip(item))
-                time.sleep(0.2)
-            stop.set()
-            for t in threads:
-                t.join()
-            for s in sockets:
-                s.close()
+            # Hundreds of connections at once, some silent, some sending garbage or too much.
+            with rig.Flood(PORT):
+                tips = rig.watch(lambda: tray.tooltip(item), 6)
             # The reading moves on every 0.864 s: six seconds show several.
             self.assertGreaterEqual(len(tips), 4, tips)
             # Buffers are capped per connection and connections are capped: well under 30 MiB more.

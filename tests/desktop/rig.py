@@ -334,6 +334,56 @@ def rss_kib(pid):
     return 0
 
 
+class Flood:
+    """with Flood(port): hundreds of connections opened from several threads while the block
+    runs, every third one silent, sending binary garbage or sending too much; all closed at exit."""
+
+    def __init__(self, port, threads=3, per_thread=400):
+        import threading
+        self.port, self.per_thread = port, per_thread
+        self.stop = threading.Event()
+        self.sockets = []
+        self.workers = [threading.Thread(target=self._run) for _ in range(threads)]
+
+    def _run(self):
+        import socket
+        for i in range(self.per_thread):
+            if self.stop.is_set():
+                break
+            try:
+                s = socket.create_connection(("127.0.0.1", self.port), timeout=2)
+                if i % 3 == 1:
+                    s.sendall(bytes(range(256)) * 4)
+                elif i % 3 == 2:
+                    s.sendall(b"y" * 8000)
+                self.sockets.append(s)
+            except OSError:
+                time.sleep(0.01)
+
+    def __enter__(self):
+        for w in self.workers:
+            w.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        for w in self.workers:
+            w.join()
+        for s in self.sockets:
+            s.close()
+        return False
+
+
+def watch(sample, seconds, interval=0.2):
+    """The set of values sample() gives over the given time."""
+    seen = set()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        seen.add(sample())
+        time.sleep(interval)
+    return seen
+
+
 def exited(proc, timeout=10):
     try:
         return proc.wait(timeout=timeout)
