@@ -115,6 +115,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     m_tray = new NotifyIcon(ApplicationIcon(), PopupMenu1, this);
     connect(m_tray, &NotifyIcon::doubleClicked, this, &TForm1::WMTrayNotifyDoubleClick);
     connect(m_tray, &NotifyIcon::contextRequested, this, &TForm1::WMTrayNotifyContext);
+    // Most trays draw the exported menu themselves and never report a right-click: the menu
+    // about to show is the one moment every kind of tray has in common.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::WMTrayNotifyContext);
 
     m_addresses = new LocalAddressLookup(this);
     connect(m_addresses, &LocalAddressLookup::finished, this, [this](const QStringList &addresses) {
@@ -536,8 +539,8 @@ void TForm1::WMTrayNotifyDoubleClick()
 
 void TForm1::WMTrayNotifyContext()
 {
-    // The menu itself is opened at the pointer by the tray.
-    if (m_clockWindow)
+    // Runs for the right-click and again as the menu shows; the clock is closed once.
+    if (m_clockWindow && m_clockWindow->isVisible())
         m_clockWindow->close();
 }
 

@@ -49,6 +49,19 @@ class TrayStatusNotifier(unittest.TestCase):
             tray.click_menu(item, "Uhrzeit an&zeigen")
             d.wait_window(CLOCK, pid=p.pid)
 
+            # A tray that draws the menu itself only announces it: the clock goes all the same.
+            tray.open_menu(item)
+            d.wait_no_window(CLOCK, pid=p.pid)
+            tray.click_menu(item, "Uhrzeit an&zeigen")
+            tray.close_menu(item)
+            d.wait_window(CLOCK, pid=p.pid)
+            # Only the clock gives way to the menu; the settings window stays.
+            tray.click_menu(item, "Ein&stellungen")
+            settings = d.wait_window(SETTINGS, pid=p.pid)
+            tray.open_menu(item)
+            d.wait_no_window(CLOCK, pid=p.pid)
+            self.assertEqual(d.find_windows(SETTINGS, pid=p.pid), [settings])
+
             tray.click_menu(item, "B&eenden")
             self.assertEqual(rig.exited(p), 0)
             rig.wait_until(lambda: tray.items() == [], what="the item to go")

@@ -38,9 +38,32 @@ def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+# One panel at the top of the screen holding nothing but the notification area.
+PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="icon-size" type="uint" value="16"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+
 class Desktop:
-    """with Desktop(tray=None|'bus'|'sni'|'xembed') as d: a display, openbox and, on request, a
-    session bus ('bus'), a StatusNotifierItem host on one ('sni') or an XEmbed tray ('xembed')."""
+    """with Desktop(tray=None|'bus'|'sni'|'panel'|'xembed') as d: a display, openbox and, on
+    request, a session bus ('bus'), our StatusNotifierItem host on one ('sni'), a real desktop
+    panel on one ('panel') or an XEmbed tray ('xembed')."""
 
     def __init__(self, tray=None, width=1024, height=768):
         self.tray = tray
@@ -101,12 +124,26 @@ class Desktop:
             line = self.watcher.stdout.readline().decode().strip()
             if line != "ready":
                 raise AssertionError(f"watcher did not start: {line!r}")
+        elif self.tray == "panel":
+            self._start_panel()
         elif self.tray == "xembed":
             self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                         "--height", "32", "--SetDockType", "true", "--transparent", "false",
                         "--tint", "0x404040"])
             wait_until(lambda: self.find_windows("^trayer$", onlyvisible=True, by="class"), timeout=10,
                        what="trayer")
+
+    def _start_panel(self):
+        """A real desktop panel (Xfce's) along the top edge with its notification area only: a
+        StatusNotifierItem host that draws the items' exported menus itself, with its settings
+        daemon started on demand on the private bus."""
+        self._start_bus(activatable=["org.xfce.Xfconf"])
+        channel = os.path.join(self.config_dir, "xfce4", "xfconf", "xfce-perchannel-xml")
+        os.makedirs(channel)
+        with open(os.path.join(channel, "xfce4-panel.xml"), "w") as f:
+            f.write(PANEL_CONFIG)
+        self.spawn(["xfce4-panel", "--disable-wm-check"])
+        wait_until(lambda: self.find_windows("^xfce4-panel$", by="class"), timeout=15, what="the panel")
 
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
@@ -126,9 +163,18 @@ class Desktop:
         os.close(read_fd)
         return ":" + number.decode().strip()
 
-    def _start_bus(self):
+    def _start_bus(self, activatable=()):
+        """A private session bus; activatable names the system's D-Bus services it may start
+        on demand (for example a panel's settings daemon), and no others."""
         address_file = os.path.join(self.tmp, "bus-address")
         config = os.path.join(self.tmp, "bus.conf")
+        services = ""
+        if activatable:
+            service_dir = os.path.join(self.tmp, "dbus-services")
+            os.makedirs(service_dir)
+            for name in activatable:
+                shutil.copy(f"/usr/share/dbus-1/services/{name}.service", service_dir)
+            services = f"  <servicedir>{service_dir}</servicedir>"
         with open(config, "w") as f:
             f.write(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -136,6 +182,7 @@ class Desktop:
   <type>session</type>
   <listen>unix:dir={self.tmp}</listen>
   <auth>EXTERNAL</auth>
+{services}
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>

@@ -36,6 +36,19 @@ class Tray:
     def context_menu(self, item):
         self._item(item).ContextMenu(0, 0, dbus_interface=ITEM)
 
+    def open_menu(self, item):
+        """Opens the menu as trays that draw it themselves do: they announce it to the item's
+        exported menu (AboutToShow, then the "opened" event) and never call ContextMenu."""
+        menu = self._menu(item)
+        menu.AboutToShow(0, dbus_interface=MENU)
+        menu.Event(0, "opened", dbus.Int32(0, variant_level=1), dbus.UInt32(0), dbus_interface=MENU)
+
+    def close_menu(self, item):
+        self._menu(item).Event(0, "closed", dbus.Int32(0, variant_level=1), dbus.UInt32(0), dbus_interface=MENU)
+
+    def _menu(self, item):
+        return self.bus.get_object(item.partition("/")[0], str(self.prop(item, "Menu")))
+
     def menu_items(self, item):
         """Label to id of the item's menu entries, separators left out."""
         service = item.partition("/")[0]
