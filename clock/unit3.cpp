@@ -102,7 +102,15 @@ void TForm3::keepOnScreen()
 
 QSize TForm3::outerSize() const
 {
-    return frameGeometry().size();
+    // A window shown again has no frame for the first moments, until the window manager has
+    // framed it: the frame it had before is a better guess than none.
+    const QRect outer = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - outer.left(), client.top() - outer.top(),
+                           outer.right() - client.right(), outer.bottom() - client.bottom());
+    if (!margins.isNull())
+        m_frameMargins = margins;
+    return (client.marginsAdded(m_frameMargins)).size();
 }
 
 const QImage &TForm3::picture(int index) const
@@ -157,9 +165,19 @@ void TForm3::changeEvent(QEvent *event)
 
 void TForm3::FormResize()
 {
-    if (windowState() & Qt::WindowMinimized) {
-        close();
-        // Shown again later, it should come back as a window, not as an icon.
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!(windowState() & Qt::WindowMinimized))
+        return;
+    close();
+}
+
+void TForm3::setVisible(bool visible)
+{
+    // A window hidden on minimise comes back as a window, not as an icon. Clearing the state of
+    // a native window that is still there would ask the window manager to map it at once, so
+    // the old native window goes and the new one starts in the normal state.
+    if (visible && !isVisible() && (windowState() & Qt::WindowMinimized)) {
+        destroy();
+        overrideWindowState(windowState() & ~Qt::WindowMinimized);
     }
+    QWidget::setVisible(visible);
 }

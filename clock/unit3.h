@@ -15,7 +15,8 @@ class TForm3 : public QWidget
 public:
     explicit TForm3(QWidget *parent = nullptr);
 
-    // Outer size, frame and caption included.
+    // Outer size, frame and caption included; while the window manager has not framed the
+    // window yet, with the frame it had last.
     QSize outerSize() const;
 
     // The built-in background of the given list index 0..6.
@@ -29,6 +30,8 @@ public:
     // The working image of the next frame; showFrame() puts it on screen.
     QImage &frameBuffer() { return m_frame; }
     void showFrame();
+
+    void setVisible(bool visible) override;
 
     QLabel *Image1 = nullptr;
     QLabel *Image4 = nullptr;
@@ -52,4 +55,5 @@ private:
     QImage m_pictures[7];
     QImage m_frame;
     FrameView *m_view = nullptr;
+    mutable QMargins m_frameMargins;
 };

@@ -5,6 +5,26 @@ import time
 import unittest
 
 import rig
+import sni
+
+CLOCK = "^Varnholt Tickora 4 PRESK$"
+
+
+def lowest_text_row(d, wid, seconds):
+    """The lowest client row that the clock text's outline reaches within the given time: the
+    text bounces between the top and a turning point that follows the window's outer height."""
+    lowest = -1
+    deadline = time.monotonic() + seconds
+    n = 0
+    while time.monotonic() < deadline:
+        img = d.image(d.screenshot(os.path.join(d.tmp, f"bounce-{n % 2}.png"), wid))
+        n += 1
+        for y in range(img.height - 1, lowest, -1):
+            row = img.data[y * img.width * 3:(y + 1) * img.width * 3]
+            if b"\xff\x00\x80" in row:  # the default rose-red outline
+                lowest = y
+                break
+    return lowest
 
 
 class ClockWindow(unittest.TestCase):
@@ -34,6 +54,33 @@ class ClockWindow(unittest.TestCase):
             self.assertGreater(img.count((255, 0, 128)), 20)
             self.assertIsNone(p.poll())
 
+    def test_minimise_button_hides_the_clock_and_it_comes_back_framed(self):
+        with rig.Desktop(tray="sni") as d:
+            p, tray, item = sni.start_with_item(d)
+            wid = d.wait_window(CLOCK, pid=p.pid)
+            time.sleep(0.5)  # the window manager's frame
+            before = lowest_text_row(d, wid, 6)
+
+            # The window manager's minimise button: nothing of the clock stays on screen.
+            d.run(["xdotool", "windowminimize", str(wid)])
+            d.wait_no_window(CLOCK, pid=p.pid)
+            time.sleep(0.5)
+            self.assertEqual(d.find_windows(CLOCK, pid=p.pid), [])
+            self.assertIsNone(p.poll())
+
+            tray.click_menu(item, "Uhrzeit an&zeigen")
+            wid = d.wait_window(CLOCK, pid=p.pid)
+            self.assertNotIn("_NET_WM_STATE_HIDDEN", d.window_state(wid))
+            time.sleep(0.5)
+            a = d.screenshot(os.path.join(d.tmp, "again-1.png"), wid)
+            time.sleep(0.5)
+            b = d.screenshot(os.path.join(d.tmp, "again-2.png"), wid)
+            self.assertTrue(rig.images_differ(a, b))
+            # The bounce still measures the window with its frame: the text comes down as far
+            # as before (a client-sized window would turn it about 20 pixels higher).
+            after = lowest_text_row(d, wid, 6)
+            self.assertGreater(before, 100)
+            self.assertGreaterEqual(after, before - 8, (before, after))
 
     def test_sharp_at_scale_factor_two(self):
         with rig.Desktop(tray="xembed", width=1600, height=1000) as d:
