@@ -195,7 +195,7 @@ static QImage ulvo()  // desert dunes under a sun
 
 static QImage pocketWatch()  // an open pocket watch on black, 187 x 123
 {
-    QImage img(187, 123, QImage::Format_RGB32);
+    QImage img = canvas(187, 123);
     img.fill(Qt::black);
     QPainter p(&img);
     prepare(p);
