@@ -67,7 +67,10 @@ int main(int argc, char *argv[])
 
         QObject::connect(form1.get(), &TForm1::terminateRequested, &app, &QCoreApplication::quit);
         QObject::connect(&app, &TickoraApplication::terminationRequested, form1.get(), &QWidget::close);
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, form1.get(), &TForm1::FormCloseQuery);
+        // A session manager asks programs to save both at checkpoints, while the session goes
+        // on, and before it ends: there is nothing to save (every change is stored at once),
+        // so the clock and its tray icon go on. When the session does end, Qt closes the
+        // windows and the program leaves by its normal exit path.
         app.watchTerminationSignals();
 
         form1->show();
