@@ -3,26 +3,54 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-QString SingleInstanceLock::lockPath()
+#ifndef Q_OS_WIN
+namespace {
+
+// A lock in a folder that someone else can write to could be taken first by them, and the
+// clock would refuse to start; a folder of another user could hold it the same way.
+bool isPrivateFolder(const QString &dir)
+{
+    struct stat st;
+    const QByteArray path = QFile::encodeName(dir);
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+           && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+#endif
+
+QList<SingleInstanceLock::Place> SingleInstanceLock::candidatePlaces()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("Varnholt Tickora");
+    return {};
 #else
-    // The runtime folder belongs to the user's session and is private to the user.
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QDir(dir).exists())
-        dir = QDir::tempPath();
-    return dir + QStringLiteral("/varnholt-tickora-%1.lock").arg(::getuid());
+    const QString uid = QString::number(::getuid());
+    QList<Place> places;
+    // The session's runtime folder first: private to the user and emptied at log-out.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        places.append({runtime, false});
+    places.append({QStringLiteral("/run/user/") + uid, false});
+    // A private folder of our own in the temporary folder (local, so locks work there).
+    places.append({QDir::tempPath() + QStringLiteral("/varnholt-tickora-") + uid, true});
+    // Last, the user's cache in the home folder.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        places.append({cache + QStringLiteral("/varnholt-tickora"), true});
+    return places;
 #endif
 }
 
@@ -37,15 +65,29 @@ bool SingleInstanceLock::acquire()
     m_handle = reinterpret_cast<qintptr>(mutex);
     return true;
 #else
-    const QByteArray path = QFile::encodeName(lockPath());
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return true; // No place for a lock must not keep the clock from starting.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    for (const Place &place : candidatePlaces()) {
+        if (place.ours) {
+            QDir().mkpath(QFileInfo(place.folder).path());
+            ::mkdir(QFile::encodeName(place.folder).constData(), 0700);
+        }
+        if (!isPrivateFolder(place.folder))
+            continue;
+        const QString path = place.folder + QStringLiteral("/varnholt-tickora-%1.lock").arg(::getuid());
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_handle = fd;
+            m_path = path;
+            return true;
+        }
+        const int error = errno;
         ::close(fd);
-        return false;
+        if (error == EWOULDBLOCK)
+            return false;
+        // A folder that cannot hold locks (some network file systems): try the next place.
     }
-    m_handle = fd;
+    // No private place at all: the guard is off rather than the clock.
     return true;
 #endif
 }

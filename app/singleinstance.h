@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 
 class SingleInstanceLock
 {
@@ -15,9 +16,21 @@ public:
     // the holder ends, so a killed copy never blocks the next start.
     bool acquire();
 
-    // Where the lock lives on this system, for the user's session.
-    static QString lockPath();
+    // The lock file held, empty while none is held (also when no private place could be found
+    // and the guard is off).
+    QString path() const { return m_path; }
+
+    // A folder the lock may lie in; one of our own is made when missing.
+    struct Place
+    {
+        QString folder;
+        bool ours = false;
+    };
+    // The places tried for the lock, in order. Each is used only if it is a folder of this user
+    // that nobody else can write to.
+    static QList<Place> candidatePlaces();
 
 private:
     qintptr m_handle = -1;
+    QString m_path;
 };

@@ -21,19 +21,50 @@ def ticking(d, wid, name):
 
 class Shell(unittest.TestCase):
     def test_second_copy_shows_message_and_exits_while_first_keeps_ticking(self):
-        with rig.Desktop() as d:
-            first = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=first.pid)
-            second = d.start_tickora(wait_for_clock=False)
-            box = d.wait_window("^Varnholt Tickora$", pid=second.pid)
-            d.screenshot(os.path.join(d.tmp, "second-copy.png"), box)
-            # Only the message box: no window of its own.
-            self.assertEqual(d.find_windows(".", pid=second.pid), [box])
-            self.assertIsNone(second.poll())
-            d.key(box, "Return")
-            self.assertEqual(rig.exited(second), 0)
-            self.assertIsNone(first.poll())
-            self.assertTrue(ticking(d, clock, "first"))
+        def usable(d):
+            return {}
+
+        def unset(d):
+            return {"XDG_RUNTIME_DIR": None}
+
+        def missing(d):
+            return {"XDG_RUNTIME_DIR": os.path.join(d.tmp, "no-such-folder")}
+
+        def unwritable(d):
+            folder = os.path.join(d.tmp, "read-only-runtime")
+            os.makedirs(folder)
+            os.chmod(folder, 0o500)
+            if os.getuid() == 0:
+                os.chown(folder, 65534, 65534)  # root writes anywhere: make it somebody else's
+            return {"XDG_RUNTIME_DIR": folder}
+
+        for name, runtime in [("usable runtime folder", usable), ("runtime folder unset", unset),
+                              ("runtime folder missing", missing), ("runtime folder unwritable", unwritable)]:
+            with self.subTest(name), rig.Desktop() as d:
+                # A temporary folder of the test's own, open to everybody like /tmp.
+                tmp = os.path.join(d.tmp, "tmp")
+                os.makedirs(tmp)
+                os.chmod(tmp, 0o1777)
+                env = {"TMPDIR": tmp, **runtime(d)}
+                first = d.start_tickora(env=env)
+                clock = d.wait_window(CLOCK, pid=first.pid)
+                second = d.start_tickora(env=env, wait_for_clock=False)
+                box = d.wait_window("^Varnholt Tickora$", pid=second.pid)
+                d.screenshot(os.path.join(d.tmp, "second-copy.png"), box)
+                # Only the message box: no window of its own.
+                self.assertEqual(d.find_windows(".", pid=second.pid), [box])
+                self.assertIsNone(second.poll())
+                d.key(box, "Return")
+                self.assertEqual(rig.exited(second), 0)
+                self.assertIsNone(first.poll())
+                self.assertTrue(ticking(d, clock, "first"))
+                # Wherever the lock lies, nobody else can write to its folder.
+                fds = os.path.join("/proc", str(first.pid), "fd")
+                locks = [os.readlink(os.path.join(fds, fd)) for fd in os.listdir(fds)]
+                locks = [path for path in locks if path.endswith(".lock") and "varnholt-tickora-" in path]
+                self.assertEqual(len(locks), 1, locks)
+                mode = os.stat(os.path.dirname(locks[0])).st_mode
+                self.assertEqual(mode & 0o022, 0, oct(mode))
 
     def test_copy_killed_with_sigkill_does_not_block_the_next_start(self):
         with rig.Desktop() as d:

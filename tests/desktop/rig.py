@@ -229,6 +229,8 @@ class Desktop:
     def spawn(self, argv, env=None, **kw):
         full_env = dict(self.env)
         full_env.update(env or {})
+        # A value of None leaves the variable out.
+        full_env = {k: v for k, v in full_env.items() if v is not None}
         kw.setdefault("stdout", subprocess.DEVNULL)
         kw.setdefault("stderr", subprocess.DEVNULL)
         p = subprocess.Popen(argv, env=full_env, preexec_fn=_die_with_parent, **kw)
