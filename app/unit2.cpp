@@ -1,20 +1,13 @@
 // The about window, shown modally from the settings window's Info button.
 #include "unit2.h"
 #include "art.h"
+#include "designfont.h"
 #include "framecomposer.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-
-QFont dialogFont(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel *makeLabel(const QString &name, const QString &text, QPoint at, const QFont &font, quint32 color,
                   QWidget *parent)
@@ -63,14 +56,14 @@ void TForm2::createControls()
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(QPixmap::fromImage(PocketWatchPicture(devicePixelRatioF())));
 
-    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Version 1.0"), {192, 48}, dialogFont(16, true),
+    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Version 1.0"), {192, 48}, DesignFont(16, true),
                        0x8000FF, this);
     Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("The time of day in beats: 1000 a day,"), {24, 184},
-                       dialogFont(11, false), 0xFFFFFF, this);
+                       DesignFont(11, false), 0xFFFFFF, this);
     Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("counted from midnight UTC+1. Made with Qt."),
-                       {24, 200}, dialogFont(11, false), 0xFFFFFF, this);
-    Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("Help:"), {24, 224}, dialogFont(11, false), 0x76EC00, this);
-    Label7 = makeLabel(QStringLiteral("Label7"), QStringLiteral("see README.md"), {64, 224}, dialogFont(11, true),
+                       {24, 200}, DesignFont(11, false), 0xFFFFFF, this);
+    Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("Help:"), {24, 224}, DesignFont(11, false), 0x76EC00, this);
+    Label7 = makeLabel(QStringLiteral("Label7"), QStringLiteral("see README.md"), {64, 224}, DesignFont(11, true),
                        0x76EC00, this);
 
     Button1 = new QPushButton(QStringLiteral("&Ok"), this);

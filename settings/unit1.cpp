@@ -4,6 +4,7 @@
 #include "art.h"
 #include "beattime.h"
 #include "colorswatch.h"
+#include "designfont.h"
 #include "dop1.h"
 #include "errorbox.h"
 #include "framecomposer.h"
@@ -102,9 +103,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Varnholt Tickora-Clock"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(DesignFont(11));
     setFixedSize(412, 305);
 
     createControls();

@@ -24,6 +24,9 @@ void TestAboutWindow::layout()
     QCOMPARE(form.Label2->text(), QStringLiteral("Varnholt Tickora"));
     QCOMPARE(form.Label2->pos() + QPoint(4, 4), form.Label1->pos());
     QCOMPARE(form.Label4->text(), QStringLiteral("Version 1.0"));
+    // In the design face's widths the version stays clear of the window's right edge.
+    QCOMPARE(QFontInfo(form.Label4->font()).family(), QStringLiteral("Liberation Sans"));
+    QVERIFY2(form.Label4->geometry().right() < 295 - 8, qPrintable(QString::number(form.Label4->geometry().right())));
     QCOMPARE(form.Button1->text(), QStringLiteral("&Ok"));
     QCOMPARE(form.Image1->pixmap().deviceIndependentSize(), QSizeF(187, 123));
     QCOMPARE(form.Image1->size(), QSize(185, 129));

@@ -26,6 +26,7 @@ private slots:
     void cleanup() { m_f.reset(); }
 
     void windowLayout();
+    void captionsFitAtTheirDesignedPlaces();
     void valuesAtCreation();
     void checkBoxes_data();
     void checkBoxes();
@@ -78,6 +79,26 @@ void TestSettingsWindow::windowLayout()
         if (w->isVisibleTo(&f) && w->parentWidget() == &f)
             QVERIFY2(QRect(0, 0, 412, 305).contains(w->geometry()), qPrintable(w->objectName()));
     }
+}
+
+// The design face is mapped to one of near widths: every caption fits before its control at the
+// place the layout gave it, less the few pixels a caption may move left to stay clear of it.
+void TestSettingsWindow::captionsFitAtTheirDesignedPlaces()
+{
+    TForm1 &f = *m_f->form1;
+    QCOMPARE(QFontInfo(f.font()).family(), QStringLiteral("Liberation Sans"));
+    const struct { QLabel *label; QPoint designed; QWidget *control; } captions[] = {
+        {f.Label3, {16, 67}, f.ComboBox1},
+        {f.Label2, {32, 90}, f.Memo1},
+        {f.Label4, {40, 115}, f.Edit2},
+    };
+    for (const auto &caption : captions) {
+        QCOMPARE(caption.label->y(), caption.designed.y());
+        QVERIFY2(caption.label->x() >= caption.designed.x() - 4 && caption.label->x() <= caption.designed.x(),
+                 qPrintable(caption.label->objectName()));
+        QVERIFY2(caption.label->geometry().right() < caption.control->x(), qPrintable(caption.label->objectName()));
+    }
+    QVERIFY(f.Label1->geometry().right() < f.Panel1->width());
 }
 
 void TestSettingsWindow::valuesAtCreation()
