@@ -1,4 +1,4 @@
-// Beat time: the local date-time text, UTC and BMT seconds and the beat reading.
+// Beat time: the local date-time text, UTC seconds, seconds of the beat day and the beat reading.
 #include "beattime.h"
 #include "dop1.h"
 
@@ -40,11 +40,11 @@ BeatTick ComputeBeatTick(const QDateTime &local, const QString &offsetText)
     // 64-bit on the way: a hand-edited offset near the 32-bit limits must not overflow.
     t.utc = int(qBound(qint64(INT_MIN), qint64(t.localSeconds) + t.offset, qint64(INT_MAX)));
     t.gmtText = Dop1::SecondsToTime(t.utc);
-    t.bmt = int(Modulo(int((qint64(t.utc) + 3600) % 86400), 86400));
-    if (t.bmt < 0)
-        t.bmt += 86400;
-    t.beats = t.bmt * 1000 / 86400;
-    t.hundredths = Modulo(t.bmt * 1000 / 864, 100);
+    t.beatDaySeconds = int(Modulo(int((qint64(t.utc) + 3600) % 86400), 86400));
+    if (t.beatDaySeconds < 0)
+        t.beatDaySeconds += 86400;
+    t.beats = t.beatDaySeconds * 1000 / 86400;
+    t.hundredths = Modulo(t.beatDaySeconds * 1000 / 864, 100);
     const QString reading = QString::number(t.beats) + QStringLiteral("://") + QString::number(t.hundredths);
     t.clockText = QLatin1Char('@') + reading;
     t.settingsStatusLine = t.localDateTimeText + QStringLiteral("   GMT:") + t.gmtText + QStringLiteral("   @") + reading;

@@ -28,7 +28,7 @@ struct BeatTick
     int offset = 0;
     int utc = 0;
     QString gmtText;
-    int bmt = 0;
+    int beatDaySeconds = 0;  // seconds since the beat day began, at midnight UTC+1
     int beats = 0;
     int hundredths = 0;
     QString clockText;

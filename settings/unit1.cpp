@@ -3,7 +3,7 @@
 
 #include "art.h"
 #include "beattime.h"
-#include "colorswatch.h"
+#include "colorpanel.h"
 #include "designfont.h"
 #include "dop1.h"
 #include "errorbox.h"
@@ -181,11 +181,11 @@ void TForm1::createControls()
     UpDown1->setGeometry(112, 112, 17, 21);
 
     Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Border"), {32, 144, 49, 25}, Panel1);
-    Panel3 = new ColorSwatch(0xFFFFFF, Panel1);
+    Panel3 = new ColorPanel(0xFFFFFF, Panel1);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setGeometry(88, 144, 41, 25);
     Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Text"), {32, 176, 49, 25}, Panel1);
-    Panel2 = new ColorSwatch(0x000000, Panel1);
+    Panel2 = new ColorPanel(0x000000, Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(88, 176, 41, 25);
 
@@ -403,14 +403,14 @@ void TForm1::Button3Click()
         ComboBox1Change();
 }
 
-bool TForm1::runColorDialog(ColorSwatch *swatch)
+bool TForm1::runColorDialog(ColorPanel *panel)
 {
     QColorDialog *dialog = colorDialog();
     dialog->setCurrentColor(ColorFromValue(m_lastDialogColor));
     if (dialog->exec() != QDialog::Accepted)
         return false;
     m_lastDialogColor = ValueFromColor(dialog->selectedColor());
-    swatch->setColor(m_lastDialogColor);
+    panel->setColor(m_lastDialogColor);
     return true;
 }
 

@@ -26,7 +26,7 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 
-class ColorSwatch;
+class ColorPanel;
 class LocalAddressLookup;
 class MessageListener;
 class TForm3;
@@ -93,8 +93,8 @@ public:
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit2 = nullptr;
     UpDown *UpDown1 = nullptr;
-    ColorSwatch *Panel2 = nullptr;
-    ColorSwatch *Panel3 = nullptr;
+    ColorPanel *Panel2 = nullptr;
+    ColorPanel *Panel3 = nullptr;
     QListWidget *ListBox1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
     QPushButton *BitBtn3 = nullptr;
@@ -139,7 +139,7 @@ private:
     void FormPaint();
     void runTick();
     void reportTickError(const QString &message);
-    bool runColorDialog(ColorSwatch *swatch);
+    bool runColorDialog(ColorPanel *panel);
 
     // Stores a value; a failure is shown in the error box (or, while the start-up load runs,
     // collected and shown once at its end) and the control keeps its value.

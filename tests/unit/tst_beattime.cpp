@@ -32,13 +32,13 @@ void TestBeatTime::reading_data()
     QTest::addColumn<QDateTime>("local");
     QTest::addColumn<QString>("offset");
     QTest::addColumn<QString>("gmt");
-    QTest::addColumn<int>("bmt");
+    QTest::addColumn<int>("beatDaySeconds");
     QTest::addColumn<QString>("clock");
 
     QTest::newRow("UTC noon") << at(12, 0, 0) << "0" << "12:00:00" << 46800 << "@541://66";
-    QTest::newRow("BMT 00:07:12 has no leading zeros") << at(23, 7, 12) << "0" << "23:07:12" << 432 << "@5://0";
+    QTest::newRow("beat day 00:07:12 has no leading zeros") << at(23, 7, 12) << "0" << "23:07:12" << 432 << "@5://0";
     QTest::newRow("last hundredth of the day") << at(22, 59, 59) << "0" << "22:59:59" << 86399 << "@999://98";
-    QTest::newRow("UTC 23:00 is BMT midnight") << at(23, 0, 0) << "0" << "23:00:00" << 0 << "@0://0";
+    QTest::newRow("UTC 23:00 starts the beat day") << at(23, 0, 0) << "0" << "23:00:00" << 0 << "@0://0";
     QTest::newRow("east of UTC+1 wraps to previous day") << at(0, 30, 0) << "-7200" << "22:30:00" << 84600 << "@979://16";
     QTest::newRow("west of Greenwich wraps to next day") << at(20, 0, 0) << "18000" << "01:00:00" << 7200 << "@83://33";
     QTest::newRow("central Europe in winter") << at(6, 29, 23) << "-3600" << "05:29:23" << 23363 << "@270://40";
@@ -50,13 +50,13 @@ void TestBeatTime::reading()
     QFETCH(QDateTime, local);
     QFETCH(QString, offset);
     QFETCH(QString, gmt);
-    QFETCH(int, bmt);
+    QFETCH(int, beatDaySeconds);
     QFETCH(QString, clock);
     const BeatTick t = ComputeBeatTick(local, offset);
     QCOMPARE(t.gmtText, gmt);
-    QCOMPARE(t.bmt, bmt);
+    QCOMPARE(t.beatDaySeconds, beatDaySeconds);
     QCOMPARE(t.clockText, clock);
-    QCOMPARE(t.beats, bmt * 1000 / 86400);
+    QCOMPARE(t.beats, beatDaySeconds * 1000 / 86400);
 }
 
 void TestBeatTime::statusLines()
@@ -72,7 +72,7 @@ void TestBeatTime::badOffsetRaises()
     QVERIFY_THROWS_EXCEPTION(ConvertError, ComputeBeatTick(at(1, 0, 0), QStringLiteral("abc")));
     // A hand-made offset at the edge of the range must not overflow.
     const BeatTick t = ComputeBeatTick(at(23, 59, 59), QStringLiteral("2147483647"));
-    QVERIFY(t.bmt >= 0 && t.bmt < 86400);
+    QVERIFY(t.beatDaySeconds >= 0 && t.beatDaySeconds < 86400);
     QVERIFY(t.beats >= 0 && t.beats <= 999);
 }
 
@@ -150,8 +150,8 @@ void TestBeatTime::beatsAreContinuousAcrossDaylightSavingChanges()
         const QDateTime local = instant.toTimeZone(tz);
         const BeatTick t = ComputeBeatTick(local, QString::number(ZoneOffsetAt(local)));
         const int utcSeconds = instant.time().msecsSinceStartOfDay() / 1000;
-        const int bmt = (utcSeconds + 3600) % 86400;
-        QCOMPARE(t.bmt, bmt);
+        const int beatDaySeconds = (utcSeconds + 3600) % 86400;
+        QCOMPARE(t.beatDaySeconds, beatDaySeconds);
         QCOMPARE(t.gmtText, instant.time().toString(QStringLiteral("hh:mm:ss")));
     }
 }

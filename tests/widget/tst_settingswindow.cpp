@@ -1,7 +1,7 @@
 // The settings window driven as a user drives it: what each control stores and shows.
 #include "formsfixture.h"
 
-#include "colorswatch.h"
+#include "colorpanel.h"
 #include "dop1.h"
 #include "updown.h"
 
@@ -222,7 +222,7 @@ void TestSettingsWindow::colourDialog()
     f.Panel2->setColor(0x123456);
     whenDialogOpens<QColorDialog>([](QColorDialog *d) { d->reject(); });
     QTest::mouseClick(f.Button1, Qt::LeftButton);
-    // Cancelled: the swatch's unchanged colour is stored all the same.
+    // Cancelled: the panel's unchanged colour is stored all the same.
     QCOMPARE(stored("TColor"), QString::number(0x123456));
 
     QColor opened;
@@ -232,7 +232,7 @@ void TestSettingsWindow::colourDialog()
         d->accept();
     });
     QTest::mouseClick(f.Button2, Qt::LeftButton);
-    QCOMPARE(opened, QColor(Qt::black));  // black the first time, not the swatch's colour
+    QCOMPARE(opened, QColor(Qt::black));  // black the first time, not the panel's colour
     QCOMPARE(f.Panel3->color(), quint32(8388863));
     QCOMPARE(stored("BColor"), QStringLiteral("8388863"));
 

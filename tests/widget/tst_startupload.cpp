@@ -1,7 +1,7 @@
 // The start-up load: first run, stored values of every kind, and a store that fails.
 #include "formsfixture.h"
 
-#include "colorswatch.h"
+#include "colorpanel.h"
 #include "dop1.h"
 #include "updown.h"
 

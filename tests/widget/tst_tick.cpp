@@ -9,7 +9,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
-#include "colorswatch.h"
+#include "colorpanel.h"
 
 class TestTick : public QObject
 {

@@ -1,14 +1,14 @@
-// A colour swatch panel holding a colour value (0x00BBGGRR); setting it runs no handler.
+// A colour panel holding a colour value (0x00BBGGRR); setting it runs no handler.
 #pragma once
 
 #include "framecomposer.h"
 
 #include <QFrame>
 
-class ColorSwatch : public QFrame
+class ColorPanel : public QFrame
 {
 public:
-    explicit ColorSwatch(quint32 color, QWidget *parent = nullptr) : QFrame(parent)
+    explicit ColorPanel(quint32 color, QWidget *parent = nullptr) : QFrame(parent)
     {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setAutoFillBackground(true);
