@@ -4,6 +4,7 @@
 #include "skiptaskbar.h"
 #include "tickstate.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -71,6 +72,8 @@ void TForm3::createControls()
     }
 
     m_view = new FrameView(m_frame, this);
+    m_view->setObjectName(QStringLiteral("FrameView"));
+    m_view->setAccessibleDescription(QStringLiteral("Time of day in beats"));
     m_view->setGeometry(0, 0, 200, 160);
 
     // Below the visible area: it only measures the clock text.
@@ -139,6 +142,21 @@ void TForm3::setStatusText(const QString &text)
 {
     if (StatusBar1->currentMessage() != text)
         StatusBar1->showMessage(text);
+}
+
+void TForm3::setReadingName(const QString &reading)
+{
+    if (m_view->accessibleName() == reading)
+        return;
+    m_view->setAccessibleName(reading);
+    // Setting the name does not tell a listening screen reader in this Qt; the event does.
+    QAccessibleEvent changed(m_view, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+QWidget *TForm3::view() const
+{
+    return m_view;
 }
 
 void TForm3::showFrame()

@@ -26,6 +26,9 @@ public:
     // Shows or hides the status bar, changing the window height by 16.
     void setStatusBarShown(bool shown);
     void setStatusText(const QString &text);
+    // The reading as screen readers hear the clock view.
+    void setReadingName(const QString &reading);
+    QWidget *view() const;
 
     // The working image of the next frame; showFrame() puts it on screen.
     QImage &frameBuffer() { return m_frame; }

@@ -7,6 +7,7 @@
 
 class ColorPanel : public QFrame
 {
+    Q_OBJECT
 public:
     explicit ColorPanel(quint32 color, QWidget *parent = nullptr) : QFrame(parent)
     {

@@ -35,6 +35,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -107,6 +108,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     setFixedSize(412, 305);
 
     createControls();
+    nameControls();
     createMenu();
     setTabOrder();
     connectHandlers();
@@ -230,6 +232,27 @@ void TForm1::createControls()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 305 - 18, 412, 18);
+}
+
+// What a screen reader says for each control: the caption beside it, without its colon. Labels
+// lead to their controls as buddies; controls without a caption of their own are named here.
+void TForm1::nameControls()
+{
+    const QList<QPair<QLabel *, QWidget *>> captions = {
+        {Label3, ComboBox1}, {Label2, Memo1}, {Label4, Edit2}, {Label1, ListBox1}};
+    for (const auto &[label, control] : captions) {
+        label->setBuddy(control);
+        QString name = label->text().trimmed();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        control->setAccessibleName(name.trimmed());
+    }
+    UpDown1->setAccessibleName(Edit2->accessibleName());
+    UpDown1->upButton()->setAccessibleName(QStringLiteral("Fontsize up"));
+    UpDown1->downButton()->setAccessibleName(QStringLiteral("Fontsize down"));
+    Button3->setAccessibleName(QStringLiteral("Choose BMP File"));
+    Panel3->setAccessibleName(QStringLiteral("Border colour"));
+    Panel2->setAccessibleName(QStringLiteral("Text colour"));
 }
 
 // The dialogs are made when first needed: most runs never open them, and they are heavy.
@@ -635,6 +658,8 @@ void TForm1::runTick()
         m_beat = ComputeBeatTick(sample.local, Edit1->text());
         m_beatSecond = second;
         m_beatOffsetText = Edit1->text();
+        // A screen reader hears the reading at most once a second, like the tray's tip.
+        m_clockWindow->setReadingName(m_beat.clockText);
     }
     const BeatTick &tick = m_beat;
     if (label->text() != tick.clockText) {

@@ -129,6 +129,7 @@ protected:
 
 private:
     void createControls();
+    void nameControls();
     QColorDialog *colorDialog();
     QFileDialog *pictureDialog();
     void createMenu();
