@@ -372,13 +372,16 @@ void TForm1::storeSetting(const QString &name, const QString &value)
     try {
         Dop1::WriteSetting(name, value);
     } catch (const TickoraError &error) {
-        // A store that already failed at the start of the load has been reported once.
-        if (m_loading && m_storeFailedAtStart)
-            return;
-        if (m_loading)
-            noteLoadError(error.message());
-        else
+        if (!m_loading) {
             ShowStandardError(error.message());
+            return;
+        }
+        // A store that cannot be written fails every write of the load alike: the first
+        // failure (here or at the start of the load) is reported, the rest would only repeat it.
+        if (m_storeFailedAtStart || m_writeFailedInLoad)
+            return;
+        m_writeFailedInLoad = true;
+        noteLoadError(error.message());
     }
 }
 
@@ -741,6 +744,7 @@ void TForm1::Timer1Timer()
     m_loading = true;
     m_loadErrors.clear();
     m_storeFailedAtStart = false;
+    m_writeFailedInLoad = false;
 
     // 1. First run: store the defaults. A store that cannot be read or written is reported
     //    once and the load goes on with the defaults, never retried every 10 ms.

@@ -160,6 +160,7 @@ private:
     bool m_loading = false;
     bool m_offsetLoaded = false;
     bool m_storeFailedAtStart = false;
+    bool m_writeFailedInLoad = false;
     QStringList m_loadErrors;
     bool m_clockHiddenWithProgram = false;
     QString m_clockFontText;

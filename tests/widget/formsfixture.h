@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 struct FormsFixture
 {
@@ -52,6 +54,34 @@ struct FormsFixture
         blocker.open(QIODevice::WriteOnly);
     }
 
+    // A store that can be read but not written: the file and its folder are read-only. Root
+    // writes anyway, so as root the file-system checks are made as another user until the
+    // fixture ends.
+    void makeStoreReadOnly()
+    {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(dir.filePath(QStringLiteral("Varnholt")),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(storePath(), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        if (::getuid() == 0) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+            fsuidChanged = true;
+        }
+    }
+
+    ~FormsFixture()
+    {
+        if (fsuidChanged) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+        QFile::setPermissions(dir.filePath(QStringLiteral("Varnholt")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    bool fsuidChanged = false;
     QTemporaryDir dir;
     QSignalSpy errors{&ErrorBox::instance(), &ErrorBox::shown};
     std::unique_ptr<TForm1> form1;

@@ -24,6 +24,7 @@ private slots:
     void loadRunsOnce();
     void unreadableValuesAreReportedOnceAndTheRestLoads();
     void storeThatCannotBeWrittenFallsBackToDefaults();
+    void readOnlyStoreIsReportedOnceAndLaterChangesEachTime();
     void hugeFontSizeKeepsTheClockTicking();
 
 private:
@@ -171,6 +172,31 @@ void TestStartupLoad::storeThatCannotBeWrittenFallsBackToDefaults()
     QCOMPARE(f.Panel2->color(), quint32(8388608));
     QCOMPARE(f.Panel3->color(), quint32(8388863));
     QVERIFY(!f.Timer1->isActive());
+}
+
+void TestStartupLoad::readOnlyStoreIsReportedOnceAndLaterChangesEachTime()
+{
+    // Every handler the load runs writes its value again, and every write fails.
+    m_f->writeStore("[General]\nRESET=NO\nFontsize=24\nPic=2\nstatusbar=1\nstayontop=1\ntextborder=0\n"
+                    "TColor=255\nBColor=65280\nExtern=/tmp/some.bmp\n");
+    m_f->makeStoreReadOnly();
+    TForm1 &f = *m_f->form1;
+    f.Timer1Timer();
+    QCOMPARE(m_f->errors.count(), 1);
+    QVERIFY(m_f->errors.at(0).at(0).toString().startsWith(QStringLiteral("Failed to set data for")));
+    // What could be read was loaded all the same.
+    QCOMPARE(f.Edit2->text(), QStringLiteral("24"));
+    QVERIFY(f.CheckBox5->isChecked());
+    QVERIFY(!f.CheckBox4->isChecked());
+    QCOMPARE(f.ComboBox1->currentIndex(), 2);
+    QCOMPARE(f.Memo1->text(), QStringLiteral("/tmp/some.bmp"));
+
+    // The user's own changes that fail are reported as they happen.
+    f.CheckBox4->setChecked(true);
+    QCOMPARE(m_f->errors.count(), 2);
+    QCOMPARE(m_f->errors.at(1).at(0).toString(), QStringLiteral("Failed to set data for 'textborder'"));
+    f.CheckBox5->setChecked(false);
+    QCOMPARE(m_f->errors.count(), 3);
 }
 
 void TestStartupLoad::hugeFontSizeKeepsTheClockTicking()
