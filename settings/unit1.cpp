@@ -1,28 +1,22 @@
-// The settings window: controls, handlers, the clock tick and the start-up load.
+// The settings window: its controls, their names and order, its timers and dialogs.
 #include "unit1.h"
 
+#include "addresslist.h"
 #include "art.h"
-#include "beattime.h"
+#include "clocktick.h"
 #include "colorpanel.h"
+#include "controlsview.h"
 #include "designfont.h"
-#include "dop1.h"
 #include "errorbox.h"
-#include "framecomposer.h"
-#include "localaddresses.h"
 #include "messagelistener.h"
-#include "motion.h"
 #include "tickoraerror.h"
-#include "tickstate.h"
 #include "unit3.h"
 #include "updown.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDialog>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -42,13 +36,6 @@ namespace {
 const QStringList backgroundNames = {
     QStringLiteral("Presk"), QStringLiteral("Dorell"), QStringLiteral("Haskin"), QStringLiteral("Lumira"),
     QStringLiteral("Nestra"), QStringLiteral("Torvik"), QStringLiteral("Ulvo"), QStringLiteral("BMP-File")};
-
-constexpr int BmpFileIndex = 7;
-
-QString switchText(const QCheckBox *box)
-{
-    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 // A check box in the window's own font and place; its state changes run its handler.
 QCheckBox *makeCheckBox(const QString &name, const QString &text, QRect geometry, QWidget *parent)
@@ -82,22 +69,6 @@ QPushButton *makeButton(const QString &name, const QString &text, QRect geometry
 
 } // namespace
 
-const QList<QPair<QString, QString>> &TForm1::Defaults()
-{
-    static const QList<QPair<QString, QString>> defaults = {
-        {QStringLiteral("RESET"), QStringLiteral("NO")},
-        {QStringLiteral("BColor"), QStringLiteral("8388863")},
-        {QStringLiteral("Extern"), QString()},
-        {QStringLiteral("Pic"), QStringLiteral("0")},
-        {QStringLiteral("Fontsize"), QStringLiteral("20")},
-        {QStringLiteral("statusbar"), QStringLiteral("0")},
-        {QStringLiteral("stayontop"), QStringLiteral("1")},
-        {QStringLiteral("TColor"), QStringLiteral("8388608")},
-        {QStringLiteral("textborder"), QStringLiteral("1")},
-    };
-    return defaults;
-}
-
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -120,11 +91,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     // about to show is the one moment every kind of tray has in common.
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::WMTrayNotifyContext);
 
-    m_addresses = new LocalAddressLookup(this);
-    connect(m_addresses, &LocalAddressLookup::finished, this, [this](const QStringList &addresses) {
-        ListBox1->clear();
-        ListBox1->addItems(addresses);
-    });
+    m_addresses = new AddressList(ListBox1, this);
 
     NMMSGServ1 = new MessageListener(this);
     NMMSGServ1->start(ListenerPort);
@@ -138,6 +105,8 @@ void TForm1::setWindows(QDialog *aboutWindow, TForm3 *clockWindow)
 {
     m_aboutWindow = aboutWindow;
     m_clockWindow = clockWindow;
+    m_controls = std::make_unique<ControlsView>(*this);
+    m_tick = std::make_unique<ClockTick>(clockWindow, *m_controls, *m_controls);
 }
 
 void TForm1::createControls()
@@ -299,20 +268,6 @@ QFileDialog *TForm1::pictureDialog()
     return OpenPictureDialog1;
 }
 
-void TForm1::createMenu()
-{
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Uhrzeitanzeigen1 = PopupMenu1->addAction(QStringLiteral("Uhrzeit an&zeigen"));
-    Uhrzeitanzeigen1->setObjectName(QStringLiteral("Uhrzeitanzeigen1"));
-    Einstellungen1 = PopupMenu1->addAction(QStringLiteral("Ein&stellungen"));
-    Einstellungen1->setObjectName(QStringLiteral("Einstellungen1"));
-    N1 = PopupMenu1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    Beenden1 = PopupMenu1->addAction(QStringLiteral("B&eenden"));
-    Beenden1->setObjectName(QStringLiteral("Beenden1"));
-}
-
 void TForm1::createTimers()
 {
     Timer1 = new QTimer(this);
@@ -365,173 +320,6 @@ void TForm1::setTabOrder()
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
-// ---- Settings handlers ----
-
-void TForm1::storeSetting(const QString &name, const QString &value)
-{
-    try {
-        Dop1::WriteSetting(name, value);
-    } catch (const TickoraError &error) {
-        if (!m_loading) {
-            ShowStandardError(error.message());
-            return;
-        }
-        // A store that cannot be written fails every write of the load alike: the first
-        // failure (here or at the start of the load) is reported, the rest would only repeat it.
-        if (m_storeFailedAtStart || m_writeFailedInLoad)
-            return;
-        m_writeFailedInLoad = true;
-        noteLoadError(error.message());
-    }
-}
-
-void TForm1::CheckBox1Click()
-{
-    storeSetting(QStringLiteral("stayontop"), switchText(CheckBox1));
-}
-
-void TForm1::CheckBox4Click()
-{
-    storeSetting(QStringLiteral("textborder"), switchText(CheckBox4));
-}
-
-void TForm1::CheckBox5Click()
-{
-    storeSetting(QStringLiteral("statusbar"), switchText(CheckBox5));
-    if (m_clockWindow)
-        m_clockWindow->setStatusBarShown(CheckBox5->isChecked());
-}
-
-void TForm1::ComboBox1Change()
-{
-    if (m_clockWindow)
-        m_clockWindow->hidePictureHolders();
-    storeSetting(QStringLiteral("Pic"), QString::number(ComboBox1->currentIndex()));
-}
-
-void TForm1::Memo1Change()
-{
-    storeSetting(QStringLiteral("Extern"), Memo1->text());
-}
-
-void TForm1::Button3Click()
-{
-    QFileDialog *dialog = pictureDialog();
-    const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-    if (confirmed)
-        Memo1->setText(dialog->selectedFiles().constFirst());
-    if (!Dop1::FileReadable(Memo1->text()))
-        return;
-    ComboBox1->setCurrentIndex(BmpFileIndex);
-    // A file the user has just chosen is their pick of background, stored like a pick from the
-    // list; otherwise the next start would fall back to the list's old entry.
-    if (confirmed)
-        ComboBox1Change();
-}
-
-bool TForm1::runColorDialog(ColorPanel *panel)
-{
-    QColorDialog *dialog = colorDialog();
-    dialog->setCurrentColor(ColorFromValue(m_lastDialogColor));
-    if (dialog->exec() != QDialog::Accepted)
-        return false;
-    m_lastDialogColor = ValueFromColor(dialog->selectedColor());
-    panel->setColor(m_lastDialogColor);
-    return true;
-}
-
-void TForm1::Button1Click()
-{
-    runColorDialog(Panel2);
-    storeSetting(QStringLiteral("TColor"), QString::number(Panel2->color()));
-}
-
-void TForm1::Button2Click()
-{
-    runColorDialog(Panel3);
-    storeSetting(QStringLiteral("BColor"), QString::number(Panel3->color()));
-}
-
-void TForm1::UpDown1Click(bool)
-{
-    Edit2->setText(QString::number(UpDown1->position()));
-}
-
-void TForm1::Edit2Change()
-{
-    if (!Dop1::IsInteger(Edit2->text()))
-        Edit2->setText(QStringLiteral("18"));
-    storeSetting(QStringLiteral("Fontsize"), Edit2->text());
-}
-
-void TForm1::BitBtn2Click()
-{
-    hide();
-    if (m_clockWindow)
-        m_clockWindow->show();
-}
-
-void TForm1::BitBtn4Click()
-{
-    if (m_aboutWindow)
-        m_aboutWindow->exec();
-}
-
-// ---- Shell: first paint, exit paths, minimising ----
-
-void TForm1::paintEvent(QPaintEvent *event)
-{
-    QWidget::paintEvent(event);
-    FormPaint();
-}
-
-void TForm1::FormPaint()
-{
-    if (CheckBox3->isChecked())
-        return;
-    CheckBox3->setChecked(true);
-    // Hiding a window from inside its own paint is left to the event loop.
-    QTimer::singleShot(0, this, [this] {
-        hide();
-        if (m_clockWindow)
-            m_clockWindow->show();
-    });
-}
-
-void TForm1::FormCloseQuery()
-{
-    TrayMessage(NotifyIcon::Delete);
-    Timer2->stop();
-}
-
-void TForm1::closeEvent(QCloseEvent *event)
-{
-    FormCloseQuery();
-    event->accept();
-    emit terminateRequested();
-}
-
-void TForm1::BitBtn3Click()
-{
-    Timer1->stop();
-    emit terminateRequested();
-}
-
-void TForm1::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !m_clockWindow)
-        return;
-    // Minimising the settings window takes the whole program off the screen.
-    if (isMinimized()) {
-        m_clockHiddenWithProgram = m_clockWindow->isVisible();
-        m_clockWindow->hide();
-    } else if (m_clockHiddenWithProgram) {
-        m_clockHiddenWithProgram = false;
-        m_clockWindow->show();
-    }
-}
-
 void TForm1::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -542,60 +330,6 @@ void TForm1::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-// ---- Tray ----
-
-bool TForm1::TrayMessage(NotifyIcon::Message message)
-{
-    return m_tray->send(message, message == NotifyIcon::Modify ? TrayTip : QString());
-}
-
-void TForm1::CheckBox2Click()
-{
-    TrayMessage(CheckBox2->isChecked() ? NotifyIcon::Add : NotifyIcon::Delete);
-    TrayMessage(NotifyIcon::Modify);
-}
-
-void TForm1::WMTrayNotifyDoubleClick()
-{
-    hide();
-    if (m_clockWindow)
-        m_clockWindow->show();
-}
-
-void TForm1::WMTrayNotifyContext()
-{
-    // Runs for the right-click and again as the menu shows; the clock is closed once.
-    if (m_clockWindow && m_clockWindow->isVisible())
-        m_clockWindow->close();
-}
-
-void TForm1::Uhrzeitanzeigen1Click()
-{
-    setVisible(false);
-    if (!m_clockWindow)
-        return;
-    m_clockWindow->show();
-    m_clockWindow->activateWindow();
-    m_clockWindow->raise();
-}
-
-void TForm1::Einstellungen1Click()
-{
-    show();
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
-}
-
-void TForm1::Beenden1Click()
-{
-    if (m_clockWindow)
-        m_clockWindow->close();
-    close();
-    BitBtn3Click();
-}
-
-// ---- Addresses ----
 
 void TForm1::ListLocalAddresses()
 {
@@ -607,13 +341,14 @@ void TForm1::Timer3Timer()
     ListLocalAddresses();
 }
 
-// ---- The tick ----
 
+// The tick itself lives in the clock; the timer's handler keeps it from running twice at once.
 void TForm1::Timer2Timer()
 {
     Timer2->stop();
     try {
-        runTick();
+        if (m_tick)
+            m_tick->run();
         m_lastTickError.clear();
     } catch (const TickoraError &error) {
         reportTickError(error.message());
@@ -631,175 +366,4 @@ void TForm1::reportTickError(const QString &message)
         return;
     m_lastTickError = message;
     ShowStandardError(message);
-}
-
-void TForm1::runTick()
-{
-    if (!m_clockWindow)
-        return;
-    const TimeSample sample = SampleClock();
-    // The offset follows daylight-saving changes while the program runs; until the start-up
-    // load has filled it, the field keeps its "0".
-    if (m_offsetLoaded && Dop1::TryTextToInt(Edit1->text()) != sample.zoneOffset)
-        Edit1->setText(QString::number(sample.zoneOffset));
-
-    // The font is made again only when the size text changes, not twenty times a second.
-    if (Edit2->text() != m_clockFontText || m_clockFontText.isNull()) {
-        const QFont font = ClockFont(Dop1::TextToInt(Edit2->text()));
-        m_clockFontText = Edit2->text();
-        m_clockFont = font;
-    }
-    const QFont &font = m_clockFont;
-    QLabel *label = m_clockWindow->Label6;
-    if (label->font() != font)
-        label->setFont(font);
-
-    // Every text of the reading changes at most once a second: the computation runs when the
-    // second or the offset changes, not on each of the twenty ticks in between.
-    const qint64 second = sample.local.toSecsSinceEpoch();
-    if (second != m_beatSecond || Edit1->text() != m_beatOffsetText) {
-        m_beat = ComputeBeatTick(sample.local, Edit1->text());
-        m_beatSecond = second;
-        m_beatOffsetText = Edit1->text();
-        // A screen reader hears the reading at most once a second, like the tray's tip.
-        m_clockWindow->setReadingName(m_beat.clockText);
-    }
-    const BeatTick &tick = m_beat;
-    if (label->text() != tick.clockText) {
-        label->setText(tick.clockText);
-        label->adjustSize();
-    } else if (label->size() != label->sizeHint()) {
-        label->adjustSize();
-    }
-
-    TrayTip = tick.clockText;
-    TrayMessage(NotifyIcon::Modify);
-
-    if (StatusBar1->currentMessage() != tick.settingsStatusLine)
-        StatusBar1->showMessage(tick.settingsStatusLine);
-    m_clockWindow->setStatusText(tick.clockStatusLine);
-
-    if (m_clockWindow->isVisible() && CheckBox1->isChecked())
-        m_clockWindow->raise();
-
-    const QSize windowSize = m_clockWindow->outerSize();
-    const BounceState moved = MoveText({TextX, TextY, MoveLeft, MoveUp}, windowSize, label->size(),
-                                       !StatusBar1->isHidden());
-    TextX = moved.x;
-    TextY = moved.y;
-    MoveLeft = moved.moveLeft;
-    MoveUp = moved.moveUp;
-
-    QCoreApplication::processEvents();
-
-    FrameInput frame;
-    frame.size = m_clockWindow->outerSize();
-    const int index = ComboBox1->currentIndex();
-    if (index >= 1 && index <= 6)
-        frame.background = &m_clockWindow->picture(index);
-    else if (index == BmpFileIndex)
-        frame.background = Dop1::FileReadable(Memo1->text()) ? &m_pictureFile.load(Memo1->text()) : nullptr;
-    else
-        frame.background = &m_clockWindow->picture(0);
-    frame.text = label->text();
-    frame.font = font;
-    frame.textColor = Panel2->color();
-    frame.borderColor = Panel3->color();
-    frame.border = CheckBox4->isChecked();
-    frame.position = QPoint(TextX, TextY);
-    frame.devicePixelRatio = m_clockWindow->devicePixelRatioF();
-    ComposeFrame(m_clockWindow->frameBuffer(), frame, &m_textLayout);
-    m_clockWindow->showFrame();
-}
-
-// ---- Start-up load ----
-
-void TForm1::noteLoadError(const QString &message)
-{
-    if (!m_loadErrors.contains(message))
-        m_loadErrors << message;
-}
-
-QString TForm1::loadSetting(const QString &name)
-{
-    auto firstRunDefault = [&name] {
-        for (const auto &[key, value] : Defaults()) {
-            if (key == name)
-                return value;
-        }
-        return QString();
-    };
-    if (m_storeFailedAtStart)
-        return firstRunDefault();
-    try {
-        return Dop1::ReadSetting(name);
-    } catch (const TickoraError &error) {
-        noteLoadError(error.message());
-        return firstRunDefault();
-    }
-}
-
-void TForm1::Timer1Timer()
-{
-    m_loading = true;
-    m_loadErrors.clear();
-    m_storeFailedAtStart = false;
-    m_writeFailedInLoad = false;
-
-    // 1. First run: store the defaults. A store that cannot be read or written is reported
-    //    once and the load goes on with the defaults, never retried every 10 ms.
-    try {
-        if (Dop1::ReadSetting(QStringLiteral("RESET")) != QLatin1String("NO")) {
-            for (const auto &[name, value] : Defaults())
-                Dop1::WriteSetting(name, value);
-        }
-    } catch (const TickoraError &error) {
-        noteLoadError(error.message());
-        m_storeFailedAtStart = true;
-    }
-
-    // 2. The load runs once.
-    Timer1->stop();
-
-    // 3. The offset in force now.
-    Edit1->setText(QString::number(SampleClock().zoneOffset));
-    m_offsetLoaded = true;
-
-    // 4. Font size, at least 8; anything else gives 20.
-    const QString fontSize = loadSetting(QStringLiteral("Fontsize"));
-    const std::optional<qint32> points = Dop1::TryTextToInt(fontSize);
-    if (points && *points >= 8) {
-        Edit2->setText(fontSize);
-        UpDown1->setPosition(*points);
-    } else {
-        UpDown1->setPosition(20);
-        Edit2->setText(QStringLiteral("20"));
-    }
-
-    // 5 to 7. Switches are on unless stored as exactly "0".
-    CheckBox5->setChecked(loadSetting(QStringLiteral("statusbar")) != QLatin1String("0"));
-    CheckBox1->setChecked(loadSetting(QStringLiteral("stayontop")) != QLatin1String("0"));
-    CheckBox4->setChecked(loadSetting(QStringLiteral("textborder")) != QLatin1String("0"));
-
-    // 8. The background; an index that is not an integer or out of range selects nothing.
-    const QString pic = loadSetting(QStringLiteral("Pic"));
-    const std::optional<qint32> index = Dop1::TryTextToInt(pic);
-    if (!index)
-        noteLoadError(QStringLiteral("'%1' is not a valid integer value").arg(pic));
-    ComboBox1->setCurrentIndex(index && *index >= 0 && *index <= 7 ? *index : -1);
-
-    // 9 to 11. Picture path and colours.
-    Memo1->setText(loadSetting(QStringLiteral("Extern")));
-    Panel2->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("TColor")))));
-    Panel3->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("BColor")))));
-
-    // 12 to 14.
-    CheckBox1Click();
-    CheckBox2Click();
-    ListLocalAddresses();
-
-    m_loading = false;
-    for (const QString &message : std::as_const(m_loadErrors))
-        ShowStandardError(message);
-    m_loadErrors.clear();
 }

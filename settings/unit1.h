@@ -1,15 +1,11 @@
 // The settings window: the live settings, their handlers, the three timers, the tray icon.
 #pragma once
 
-#include "beattime.h"
-#include "bitmapfile.h"
-#include "framecomposer.h"
 #include "notifyicon.h"
 
-#include <QFont>
-#include <QImage>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -26,8 +22,10 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 
+class AddressList;
+class ClockTick;
 class ColorPanel;
-class LocalAddressLookup;
+class ControlsView;
 class MessageListener;
 class TForm3;
 class UpDown;
@@ -71,6 +69,8 @@ public:
     void WMTrayNotifyContext();
 
     bool TrayMessage(NotifyIcon::Message message);
+    // Whether the start-up load has filled the zone offset; from then on the tick keeps it current.
+    bool zoneOffsetLoaded() const { return m_offsetLoaded; }
     void ListLocalAddresses();
 
     // Controls of the window, by their designer names.
@@ -138,7 +138,6 @@ private:
     void setTabOrder();
 
     void FormPaint();
-    void runTick();
     void reportTickError(const QString &message);
     bool runColorDialog(ColorPanel *panel);
 
@@ -153,8 +152,9 @@ private:
     QDialog *m_aboutWindow = nullptr;
     TForm3 *m_clockWindow = nullptr;
     NotifyIcon *m_tray = nullptr;
-    LocalAddressLookup *m_addresses = nullptr;
-    BitmapFileCache m_pictureFile;
+    AddressList *m_addresses = nullptr;
+    std::unique_ptr<ControlsView> m_controls;
+    std::unique_ptr<ClockTick> m_tick;
     quint32 m_lastDialogColor = 0;
     QString m_lastTickError;
     bool m_loading = false;
@@ -163,10 +163,4 @@ private:
     bool m_writeFailedInLoad = false;
     QStringList m_loadErrors;
     bool m_clockHiddenWithProgram = false;
-    QString m_clockFontText;
-    QFont m_clockFont;
-    TextLayoutCache m_textLayout;
-    BeatTick m_beat;
-    qint64 m_beatSecond = -1;
-    QString m_beatOffsetText;
 };

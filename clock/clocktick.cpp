@@ -1,0 +1,116 @@
+// The clock tick: reads the live settings through their view and drives the clock window.
+#include "clocktick.h"
+
+#include "dop1.h"
+#include "livesettings.h"
+#include "motion.h"
+#include "tickstate.h"
+#include "unit3.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace {
+
+constexpr int BmpFileIndex = 7;
+
+} // namespace
+
+ClockTick::ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, TickOutputs &outputs)
+    : m_window(clockWindow), m_settings(settings), m_outputs(outputs)
+{
+}
+
+void ClockTick::run()
+{
+    const TimeSample sample = SampleClock();
+    // The offset follows daylight-saving changes while the program runs.
+    const QString offsetText = m_settings.zoneOffsetText();
+    if (m_settings.zoneOffsetLoaded() && Dop1::TryTextToInt(offsetText) != sample.zoneOffset)
+        m_outputs.setZoneOffsetText(QString::number(sample.zoneOffset));
+
+    QLabel *label = m_window->Label6;
+    const QFont &font = clockFont();
+    if (label->font() != font)
+        label->setFont(font);
+
+    // Every text of the reading changes at most once a second: the computation runs when the
+    // second or the offset changes, not on each of the twenty ticks in between.
+    const qint64 second = sample.local.toSecsSinceEpoch();
+    const QString offset = m_settings.zoneOffsetText();
+    if (second != m_beatSecond || offset != m_beatOffsetText) {
+        m_beat = ComputeBeatTick(sample.local, offset);
+        m_beatSecond = second;
+        m_beatOffsetText = offset;
+        // A screen reader hears the reading at most once a second, like the tray's tip.
+        m_window->setReadingName(m_beat.clockText);
+    }
+    publish(m_beat);
+
+    if (m_window->isVisible() && m_settings.stayOnTop())
+        m_window->raise();
+
+    moveText();
+    // Clicks, menu commands and repaints are served in the middle of the tick.
+    QCoreApplication::processEvents();
+    drawFrame();
+}
+
+const QFont &ClockTick::clockFont()
+{
+    const QString text = m_settings.fontSizeText();
+    if (text != m_fontText || m_fontText.isNull()) {
+        m_font = ClockFont(Dop1::TextToInt(text));
+        m_fontText = text;
+    }
+    return m_font;
+}
+
+void ClockTick::publish(const BeatTick &tick)
+{
+    QLabel *label = m_window->Label6;
+    if (label->text() != tick.clockText) {
+        label->setText(tick.clockText);
+        label->adjustSize();
+    } else if (label->size() != label->sizeHint()) {
+        label->adjustSize();
+    }
+    TrayTip = tick.clockText;
+    m_outputs.refreshTray();
+    m_outputs.setSettingsStatusLine(tick.settingsStatusLine);
+    m_window->setStatusText(tick.clockStatusLine);
+}
+
+void ClockTick::moveText()
+{
+    const BounceState moved = MoveText({TextX, TextY, MoveLeft, MoveUp}, m_window->outerSize(),
+                                       m_window->Label6->size(), m_settings.settingsStatusBarFlag());
+    TextX = moved.x;
+    TextY = moved.y;
+    MoveLeft = moved.moveLeft;
+    MoveUp = moved.moveUp;
+}
+
+void ClockTick::drawFrame()
+{
+    FrameInput frame;
+    frame.size = m_window->outerSize();
+    const int index = m_settings.backgroundIndex();
+    if (index >= 1 && index <= 6) {
+        frame.background = &m_window->picture(index);
+    } else if (index == BmpFileIndex) {
+        const QString path = m_settings.picturePath();
+        frame.background = Dop1::FileReadable(path) ? &m_pictureFile.load(path) : nullptr;
+    } else {
+        frame.background = &m_window->picture(0);
+    }
+    frame.text = m_window->Label6->text();
+    frame.font = m_font;
+    frame.textColor = m_settings.textColor();
+    frame.borderColor = m_settings.borderColor();
+    frame.border = m_settings.textBorder();
+    frame.position = QPoint(TextX, TextY);
+    frame.devicePixelRatio = m_window->devicePixelRatioF();
+    ComposeFrame(m_window->frameBuffer(), frame, &m_textLayout);
+    m_window->showFrame();
+}

@@ -1,0 +1,43 @@
+// The clock tick: from the live settings and the clock to the label, tip, status lines and frame.
+#pragma once
+
+#include "beattime.h"
+#include "bitmapfile.h"
+#include "framecomposer.h"
+
+#include <QFont>
+#include <QString>
+
+class LiveSettingsView;
+class TForm3;
+class TickOutputs;
+
+class ClockTick
+{
+public:
+    ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, TickOutputs &outputs);
+
+    // One tick, the timer's own handling aside: reads the clock and the live settings,
+    // publishes the reading, moves the text, lets waiting events run and draws the frame.
+    // A value that does not convert raises its error; the bounce state is left as it was then.
+    void run();
+
+private:
+    const QFont &clockFont();
+    void publish(const BeatTick &tick);
+    void moveText();
+    void drawFrame();
+
+    TForm3 *m_window;
+    const LiveSettingsView &m_settings;
+    TickOutputs &m_outputs;
+
+    // Made again only when what they come from changes, not twenty times a second.
+    QString m_fontText;
+    QFont m_font;
+    TextLayoutCache m_textLayout;
+    BeatTick m_beat;
+    qint64 m_beatSecond = -1;
+    QString m_beatOffsetText;
+    BitmapFileCache m_pictureFile;
+};

@@ -1,0 +1,24 @@
+// The address list of the settings window, refilled from a lookup of the host's own addresses.
+#pragma once
+
+#include <QObject>
+
+class LocalAddressLookup;
+class QListWidget;
+
+class AddressList : public QObject
+{
+    Q_OBJECT
+public:
+    AddressList(QListWidget *list, QObject *parent = nullptr);
+
+    // Starts a new lookup; the list is rebuilt from scratch when it answers, and emptied when
+    // it fails.
+    void refresh();
+
+    LocalAddressLookup *lookup() const { return m_lookup; }
+
+private:
+    QListWidget *m_list;
+    LocalAddressLookup *m_lookup;
+};

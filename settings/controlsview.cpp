@@ -1,0 +1,38 @@
+// Each live value read straight from the control that holds it, as the tick needs it.
+#include "controlsview.h"
+
+#include "colorpanel.h"
+#include "unit1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+
+QString ControlsView::fontSizeText() const { return m_form.Edit2->text(); }
+QString ControlsView::zoneOffsetText() const { return m_form.Edit1->text(); }
+bool ControlsView::zoneOffsetLoaded() const { return m_form.zoneOffsetLoaded(); }
+bool ControlsView::stayOnTop() const { return m_form.CheckBox1->isChecked(); }
+bool ControlsView::textBorder() const { return m_form.CheckBox4->isChecked(); }
+// The bar's own flag, which hiding the settings window leaves set.
+bool ControlsView::settingsStatusBarFlag() const { return !m_form.StatusBar1->isHidden(); }
+int ControlsView::backgroundIndex() const { return m_form.ComboBox1->currentIndex(); }
+QString ControlsView::picturePath() const { return m_form.Memo1->text(); }
+quint32 ControlsView::textColor() const { return m_form.Panel2->color(); }
+quint32 ControlsView::borderColor() const { return m_form.Panel3->color(); }
+
+void ControlsView::setZoneOffsetText(const QString &text)
+{
+    m_form.Edit1->setText(text);
+}
+
+void ControlsView::setSettingsStatusLine(const QString &line)
+{
+    if (m_form.StatusBar1->currentMessage() != line)
+        m_form.StatusBar1->showMessage(line);
+}
+
+void ControlsView::refreshTray()
+{
+    m_form.TrayMessage(NotifyIcon::Modify);
+}

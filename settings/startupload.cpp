@@ -1,0 +1,121 @@
+// The start-up load: first-run defaults, the zone offset, the stored settings into the controls,
+// the tray icon and the address list, once, shortly after the message loop starts.
+#include "unit1.h"
+
+#include "beattime.h"
+#include "colorpanel.h"
+#include "dop1.h"
+#include "errorbox.h"
+#include "tickoraerror.h"
+#include "updown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+
+const QList<QPair<QString, QString>> &TForm1::Defaults()
+{
+    static const QList<QPair<QString, QString>> defaults = {
+        {QStringLiteral("RESET"), QStringLiteral("NO")},
+        {QStringLiteral("BColor"), QStringLiteral("8388863")},
+        {QStringLiteral("Extern"), QString()},
+        {QStringLiteral("Pic"), QStringLiteral("0")},
+        {QStringLiteral("Fontsize"), QStringLiteral("20")},
+        {QStringLiteral("statusbar"), QStringLiteral("0")},
+        {QStringLiteral("stayontop"), QStringLiteral("1")},
+        {QStringLiteral("TColor"), QStringLiteral("8388608")},
+        {QStringLiteral("textborder"), QStringLiteral("1")},
+    };
+    return defaults;
+}
+
+void TForm1::noteLoadError(const QString &message)
+{
+    if (!m_loadErrors.contains(message))
+        m_loadErrors << message;
+}
+
+QString TForm1::loadSetting(const QString &name)
+{
+    auto firstRunDefault = [&name] {
+        for (const auto &[key, value] : Defaults()) {
+            if (key == name)
+                return value;
+        }
+        return QString();
+    };
+    if (m_storeFailedAtStart)
+        return firstRunDefault();
+    try {
+        return Dop1::ReadSetting(name);
+    } catch (const TickoraError &error) {
+        noteLoadError(error.message());
+        return firstRunDefault();
+    }
+}
+
+void TForm1::Timer1Timer()
+{
+    m_loading = true;
+    m_loadErrors.clear();
+    m_storeFailedAtStart = false;
+    m_writeFailedInLoad = false;
+
+    // 1. First run: store the defaults. A store that cannot be read or written is reported
+    //    once and the load goes on with the defaults, never retried every 10 ms.
+    try {
+        if (Dop1::ReadSetting(QStringLiteral("RESET")) != QLatin1String("NO")) {
+            for (const auto &[name, value] : Defaults())
+                Dop1::WriteSetting(name, value);
+        }
+    } catch (const TickoraError &error) {
+        noteLoadError(error.message());
+        m_storeFailedAtStart = true;
+    }
+
+    // 2. The load runs once.
+    Timer1->stop();
+
+    // 3. The offset in force now.
+    Edit1->setText(QString::number(SampleClock().zoneOffset));
+    m_offsetLoaded = true;
+
+    // 4. Font size, at least 8; anything else gives 20.
+    const QString fontSize = loadSetting(QStringLiteral("Fontsize"));
+    const std::optional<qint32> points = Dop1::TryTextToInt(fontSize);
+    if (points && *points >= 8) {
+        Edit2->setText(fontSize);
+        UpDown1->setPosition(*points);
+    } else {
+        UpDown1->setPosition(20);
+        Edit2->setText(QStringLiteral("20"));
+    }
+
+    // 5 to 7. Switches are on unless stored as exactly "0".
+    CheckBox5->setChecked(loadSetting(QStringLiteral("statusbar")) != QLatin1String("0"));
+    CheckBox1->setChecked(loadSetting(QStringLiteral("stayontop")) != QLatin1String("0"));
+    CheckBox4->setChecked(loadSetting(QStringLiteral("textborder")) != QLatin1String("0"));
+
+    // 8. The background; an index that is not an integer or out of range selects nothing.
+    const QString pic = loadSetting(QStringLiteral("Pic"));
+    const std::optional<qint32> index = Dop1::TryTextToInt(pic);
+    if (!index)
+        noteLoadError(QStringLiteral("'%1' is not a valid integer value").arg(pic));
+    ComboBox1->setCurrentIndex(index && *index >= 0 && *index <= 7 ? *index : -1);
+
+    // 9 to 11. Picture path and colours.
+    Memo1->setText(loadSetting(QStringLiteral("Extern")));
+    Panel2->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("TColor")))));
+    Panel3->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("BColor")))));
+
+    // 12 to 14.
+    CheckBox1Click();
+    CheckBox2Click();
+    ListLocalAddresses();
+
+    m_loading = false;
+    for (const QString &message : std::as_const(m_loadErrors))
+        ShowStandardError(message);
+    m_loadErrors.clear();
+}

@@ -1,0 +1,199 @@
+// The tick on its own: a clock window and a stand-in for the settings window's controls.
+#include "clocktick.h"
+#include "livesettings.h"
+#include "tickoraerror.h"
+#include "tickstate.h"
+#include "unit3.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QtTest>
+
+namespace {
+
+// The controls' values as plain fields; what the tick hands back is kept for the test to read.
+struct StandIn : LiveSettingsView, TickOutputs
+{
+    QString fontSize = QStringLiteral("20");
+    QString offset = QStringLiteral("0");
+    bool offsetLoaded = false;
+    bool onTop = true;
+    bool border = true;
+    bool lowerLimit = true;
+    int background = 0;
+    QString picture;
+    quint32 text = 0x0000FF;
+    quint32 outline = 0xFF0000;
+
+    QStringList offsetsWritten;
+    QString statusLine;
+    int trayRefreshes = 0;
+
+    QString fontSizeText() const override { return fontSize; }
+    QString zoneOffsetText() const override { return offset; }
+    bool zoneOffsetLoaded() const override { return offsetLoaded; }
+    bool stayOnTop() const override { return onTop; }
+    bool textBorder() const override { return border; }
+    bool settingsStatusBarFlag() const override { return lowerLimit; }
+    int backgroundIndex() const override { return background; }
+    QString picturePath() const override { return picture; }
+    quint32 textColor() const override { return text; }
+    quint32 borderColor() const override { return outline; }
+
+    void setZoneOffsetText(const QString &value) override
+    {
+        offset = value;
+        offsetsWritten << value;
+    }
+    void setSettingsStatusLine(const QString &line) override { statusLine = line; }
+    void refreshTray() override { ++trayRefreshes; }
+};
+
+int count(const QImage &frame, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            n += frame.pixelColor(x, y) == colour;
+    return n;
+}
+
+} // namespace
+
+class TestClockTick : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TextX = TextY = 0;
+        MoveLeft = MoveUp = false;
+        TrayTip.clear();
+        m_settings = StandIn();
+        m_window = std::make_unique<TForm3>();
+        m_tick = std::make_unique<ClockTick>(m_window.get(), m_settings, m_settings);
+    }
+    void cleanup()
+    {
+        m_tick.reset();
+        m_window.reset();
+    }
+
+    void publishesTheReadingEverywhere();
+    void offsetIsKeptCurrentOnlyOnceLoaded();
+    void readsTheSettingsAfreshEachTick();
+    void bottomTurnsTheTextOnlyWhileTheFlagIsSet();
+    void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data();
+    void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone();
+
+private:
+    StandIn m_settings;
+    std::unique_ptr<TForm3> m_window;
+    std::unique_ptr<ClockTick> m_tick;
+};
+
+void TestClockTick::publishesTheReadingEverywhere()
+{
+    m_tick->run();
+    const QString reading = m_window->Label6->text();
+    QVERIFY2(QRegularExpression(QStringLiteral("^@\\d{1,3}://\\d{1,2}$")).match(reading).hasMatch(), qPrintable(reading));
+    QCOMPARE(TrayTip, reading);
+    QCOMPARE(m_settings.trayRefreshes, 1);
+    QVERIFY(m_settings.statusLine.endsWith(QStringLiteral("   ") + reading));
+    QVERIFY(m_window->StatusBar1->currentMessage().endsWith(QStringLiteral("  ") + reading));
+    QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
+    QCOMPARE(m_window->frameBuffer().size(), m_window->outerSize());
+}
+
+void TestClockTick::offsetIsKeptCurrentOnlyOnceLoaded()
+{
+    m_settings.offset = QStringLiteral("12345");
+    m_tick->run();
+    QVERIFY(m_settings.offsetsWritten.isEmpty());
+    m_settings.offsetLoaded = true;
+    m_tick->run();
+    // The zone of this test (Kathmandu, 5:45 east of UTC, no daylight saving).
+    QCOMPARE(m_settings.offsetsWritten, QStringList{QStringLiteral("-20700")});
+    m_tick->run();
+    QCOMPARE(m_settings.offsetsWritten.size(), 1);
+    const QTime local = QTime::fromString(m_settings.statusLine.mid(11, 8), QStringLiteral("hh:mm:ss"));
+    const QTime gmt = QTime::fromString(m_settings.statusLine.mid(31, 8), QStringLiteral("hh:mm:ss"));
+    QCOMPARE(gmt, local.addSecs(-20700));
+}
+
+void TestClockTick::readsTheSettingsAfreshEachTick()
+{
+    TextX = TextY = 60;
+    m_tick->run();
+    const QSize small = m_window->Label6->size();
+    QImage frame = m_window->frameBuffer();
+    QVERIFY(count(frame, Qt::red) > 20);   // text colour 0x0000FF is red
+    QVERIFY(count(frame, Qt::blue) > 20);  // border colour 0xFF0000 is blue
+    QCOMPARE(frame.pixelColor(5, 150), m_window->picture(0).pixelColor(5, 150));
+
+    m_settings.fontSize = QStringLiteral("30");
+    m_settings.border = false;
+    m_settings.background = 3;
+    m_tick->run();
+    frame = m_window->frameBuffer();
+    QVERIFY(m_window->Label6->width() > small.width() * 4 / 3);
+    QCOMPARE(count(frame, Qt::blue), 0);
+    QCOMPARE(frame.pixelColor(5, 150), m_window->picture(3).pixelColor(5, 150));
+
+    // The picture file named at the moment of the tick, or none: text on white.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bg.bmp"));
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    QVERIFY(picture.save(file, "BMP"));
+    m_settings.background = 7;
+    m_settings.picture = file;
+    m_tick->run();
+    QCOMPARE(m_window->frameBuffer().pixelColor(5, 5), QColor(Qt::yellow));
+    QCOMPARE(m_window->frameBuffer().pixelColor(5, 150), QColor(Qt::white));
+    m_settings.picture = dir.filePath(QStringLiteral("missing.bmp"));
+    m_tick->run();
+    QCOMPARE(m_window->frameBuffer().pixelColor(5, 5), QColor(Qt::white));
+}
+
+void TestClockTick::bottomTurnsTheTextOnlyWhileTheFlagIsSet()
+{
+    const int turn = m_window->outerSize().height() - 43;
+    int lowest = 0;
+    for (int i = 0; i < 120; ++i) {
+        m_tick->run();
+        lowest = qMax(lowest, TextY + m_window->Label6->height());
+    }
+    QVERIFY(lowest <= turn + 4);
+    m_settings.lowerLimit = false;
+    for (int i = 0; i < 120 && TextY < 200; ++i)
+        m_tick->run();
+    QVERIFY(TextY >= 200);
+}
+
+void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data()
+{
+    QTest::addColumn<QString>("fontSize");
+    QTest::addColumn<QString>("offset");
+    QTest::newRow("font size abc") << "abc" << "0";
+    QTest::newRow("offset 1a") << "20" << "1a";
+}
+
+void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone()
+{
+    QFETCH(QString, fontSize);
+    QFETCH(QString, offset);
+    m_settings.fontSize = fontSize;
+    m_settings.offset = offset;
+    QVERIFY_THROWS_EXCEPTION(TickoraError, m_tick->run());
+    QCOMPARE(QPoint(TextX, TextY), QPoint(0, 0));
+    QVERIFY(TrayTip.isEmpty());
+    // Mended, the next tick runs as usual.
+    m_settings.fontSize = QStringLiteral("20");
+    m_settings.offset = QStringLiteral("0");
+    m_tick->run();
+    QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
+}
+
+QTEST_MAIN(TestClockTick)
+#include "tst_clocktick.moc"
