@@ -54,7 +54,6 @@ void TForm2::createControls()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(32, 56, 185, 129);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap::fromImage(PocketWatchPicture(devicePixelRatioF())));
 
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Version 1.0"), {192, 48}, DesignFont(16, true),
                        0x8000FF, this);
@@ -72,6 +71,19 @@ void TForm2::createControls()
     Button1->setDefault(true);
     // Label2 lies over its shadow.
     Label1->lower();
+}
+
+// The window is shown rarely and briefly: its picture is held only while it is shown.
+void TForm2::showEvent(QShowEvent *event)
+{
+    Image1->setPixmap(QPixmap::fromImage(PocketWatchPicture(devicePixelRatioF())));
+    QDialog::showEvent(event);
+}
+
+void TForm2::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    Image1->clear();
 }
 
 void TForm2::Button1Click()

@@ -24,6 +24,10 @@ public:
     QLabel *Image1 = nullptr;
     QPushButton *Button1 = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void createControls();
 };

@@ -12,6 +12,17 @@ TimeSample SampleClock()
     return sample;
 }
 
+const TimeSample &ClockReader::read()
+{
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (second != m_second) {
+        m_sample = SampleClock();
+        m_second = m_sample.local.toSecsSinceEpoch();
+    }
+    return m_sample;
+}
+
 int ZoneOffsetAt(const QDateTime &local)
 {
     return -local.offsetFromUtc();

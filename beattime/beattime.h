@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <limits>
 
 // One reading of the wall clock: local time and the offset in force at that same instant.
 struct TimeSample
@@ -14,6 +15,22 @@ struct TimeSample
 
 // The one place where the program reads the wall clock.
 TimeSample SampleClock();
+
+// The wall clock for a tick that runs twenty times a second: the clock is read every time, but
+// local time and the zone in force are worked out only when the second has changed (every text
+// of the reading depends on the second alone, and zones change offset on a second's boundary).
+class ClockReader
+{
+public:
+    const TimeSample &read();
+    // Seconds since the epoch of the last reading (working it out from local time costs a
+    // zone lookup).
+    qint64 second() const { return m_second; }
+
+private:
+    qint64 m_second = std::numeric_limits<qint64>::min();
+    TimeSample m_sample;
+};
 
 // The offset in force at the given local instant, daylight saving included.
 int ZoneOffsetAt(const QDateTime &local);

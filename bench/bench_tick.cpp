@@ -56,8 +56,17 @@ private slots:
         }
     }
 
+    // A whole tick with the clock window shown, and with it closed to the tray.
+    void wholeTick_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shown") << true;
+        QTest::newRow("in the tray") << false;
+    }
+
     void wholeTick()
     {
+        QFETCH(bool, shown);
         QTemporaryDir dir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         TForm1 form1;
@@ -70,6 +79,8 @@ private slots:
         form3.show();
         for (int i = 0; i < 50; ++i)
             form1.Timer2Timer();
+        if (!shown)
+            form3.close();
         const long before = allocations.load();
         const int ticks = 200;
         for (int i = 0; i < ticks; ++i)

@@ -23,20 +23,25 @@ ClockTick::ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, Tick
 
 void ClockTick::run()
 {
-    const TimeSample sample = SampleClock();
+    const TimeSample &sample = m_clock.read();
     // The offset follows daylight-saving changes while the program runs.
     const QString offsetText = m_settings.zoneOffsetText();
-    if (m_settings.zoneOffsetLoaded() && Dop1::TryTextToInt(offsetText) != sample.zoneOffset)
-        m_outputs.setZoneOffsetText(QString::number(sample.zoneOffset));
+    if (m_settings.zoneOffsetLoaded() && (offsetText != m_checkedOffsetText || sample.zoneOffset != m_checkedOffset)) {
+        if (Dop1::TryTextToInt(offsetText) != sample.zoneOffset)
+            m_outputs.setZoneOffsetText(QString::number(sample.zoneOffset));
+        m_checkedOffsetText = m_settings.zoneOffsetText();
+        m_checkedOffset = sample.zoneOffset;
+    }
 
     QLabel *label = m_window->Label6;
     const QFont &font = clockFont();
-    if (label->font() != font)
+    const bool fontChanged = label->font() != font;
+    if (fontChanged)
         label->setFont(font);
 
     // Every text of the reading changes at most once a second: the computation runs when the
     // second or the offset changes, not on each of the twenty ticks in between.
-    const qint64 second = sample.local.toSecsSinceEpoch();
+    const qint64 second = m_clock.second();
     const QString offset = m_settings.zoneOffsetText();
     if (second != m_beatSecond || offset != m_beatOffsetText) {
         m_beat = ComputeBeatTick(sample.local, offset);
@@ -45,7 +50,7 @@ void ClockTick::run()
         // A screen reader hears the reading at most once a second, like the tray's tip.
         m_window->setReadingName(m_beat.clockText);
     }
-    publish(m_beat);
+    publish(m_beat, fontChanged);
 
     if (m_window->isVisible() && m_settings.stayOnTop())
         m_window->raise();
@@ -53,7 +58,10 @@ void ClockTick::run()
     moveText();
     // Clicks, menu commands and repaints are served in the middle of the tick.
     QCoreApplication::processEvents();
-    drawFrame();
+    // Nobody sees a frame of a closed clock window; the first tick after it is shown again
+    // draws a current one.
+    if (m_window->isVisible())
+        drawFrame();
 }
 
 const QFont &ClockTick::clockFont()
@@ -66,15 +74,15 @@ const QFont &ClockTick::clockFont()
     return m_font;
 }
 
-void ClockTick::publish(const BeatTick &tick)
+void ClockTick::publish(const BeatTick &tick, bool fontChanged)
 {
+    // The label measures the text: it is sized again only when its text or font has changed.
     QLabel *label = m_window->Label6;
-    if (label->text() != tick.clockText) {
+    const bool textChanged = label->text() != tick.clockText;
+    if (textChanged)
         label->setText(tick.clockText);
+    if (textChanged || fontChanged)
         label->adjustSize();
-    } else if (label->size() != label->sizeHint()) {
-        label->adjustSize();
-    }
     TrayTip = tick.clockText;
     m_outputs.refreshTray();
     m_outputs.setSettingsStatusLine(tick.settingsStatusLine);

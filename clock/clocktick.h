@@ -24,10 +24,11 @@ public:
 
 private:
     const QFont &clockFont();
-    void publish(const BeatTick &tick);
+    void publish(const BeatTick &tick, bool fontChanged);
     void moveText();
     void drawFrame();
 
+    ClockReader m_clock;
     TForm3 *m_window;
     const LiveSettingsView &m_settings;
     TickOutputs &m_outputs;
@@ -36,6 +37,9 @@ private:
     QString m_fontText;
     QFont m_font;
     TextLayoutCache m_textLayout;
+    // The offset text last found to match the zone, converted only when either changes.
+    QString m_checkedOffsetText;
+    int m_checkedOffset = 0;
     BeatTick m_beat;
     qint64 m_beatSecond = -1;
     QString m_beatOffsetText;

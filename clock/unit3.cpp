@@ -59,17 +59,15 @@ void TForm3::createControls()
     QLabel **holders[] = {&Image1, &Image4, &Image5, &Image6, &Image7, &Image8, &Image9};
     const char *names[] = {"Image1", "Image4", "Image5", "Image6", "Image7", "Image8", "Image9"};
     for (int i = 0; i < 7; ++i) {
-        // The holder's pixmap and the image the frames are drawn from share one buffer.
-        const QPixmap pixmap = QPixmap::fromImage(BuiltInBackground(i, devicePixelRatioF()));
-        m_pictures[i] = pixmap.toImage();
         QLabel *holder = new QLabel(this);
         holder->setObjectName(QLatin1String(names[i]));
         holder->setGeometry(0, 0, 201, 161);
         holder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        holder->setPixmap(pixmap);
         holder->setVisible(i == 0);
         *holders[i] = holder;
     }
+    // Only the first holder is ever seen: the others never need their pictures in memory.
+    Image1->setPixmap(QPixmap::fromImage(BuiltInBackground(0, devicePixelRatioF())));
 
     m_view = new FrameView(m_frame, this);
     m_view->setObjectName(QStringLiteral("FrameView"));
@@ -118,13 +116,27 @@ QSize TForm3::outerSize() const
 
 const QImage &TForm3::picture(int index) const
 {
-    return m_pictures[qBound(0, index, 6)];
+    // One background at a time is held: it changes only when the user picks another.
+    index = qBound(0, index, 6);
+    const qreal ratio = devicePixelRatioF();
+    if (index != m_pictureIndex || ratio != m_pictureRatio) {
+        m_pictureIndex = index;
+        m_pictureRatio = ratio;
+        // The first picture is the one its visible holder shows; the two share their pixels.
+        if (index == 0 && !Image1->pixmap().isNull() && Image1->pixmap().devicePixelRatio() == (ratio > 1 ? 2 : 1))
+            m_picture = Image1->pixmap().toImage();
+        else
+            m_picture = BuiltInBackground(index, ratio);
+    }
+    return m_picture;
 }
 
 void TForm3::hidePictureHolders()
 {
     for (QLabel *holder : {Image1, Image4, Image5, Image6, Image7, Image8, Image9})
         holder->hide();
+    // A hidden holder is never shown again: its picture need not stay in memory.
+    Image1->clear();
 }
 
 void TForm3::setStatusBarShown(bool shown)
@@ -150,8 +162,10 @@ void TForm3::setReadingName(const QString &reading)
         return;
     m_view->setAccessibleName(reading);
     // Setting the name does not tell a listening screen reader in this Qt; the event does.
-    QAccessibleEvent changed(m_view, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(m_view, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QWidget *TForm3::view() const
@@ -171,7 +185,22 @@ void TForm3::showFrame()
 void TForm3::showEvent(QShowEvent *event)
 {
     KeepOutOfTaskbar(this);
+    if (!Image1->isHidden() && Image1->pixmap().isNull())
+        Image1->setPixmap(QPixmap::fromImage(BuiltInBackground(0, devicePixelRatioF())));
     QWidget::showEvent(event);
+}
+
+// A clock closed to the tray may stay so all day: what only the window shows (the last frame, the
+// pictures) is let go, and made again when it is shown. Until the first tick after that, the
+// first picture or the window's own background shows instead of an old frame.
+void TForm3::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_frame = QImage();
+    m_view->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_picture = QImage();
+    m_pictureIndex = -1;
+    Image1->clear();
 }
 
 void TForm3::changeEvent(QEvent *event)

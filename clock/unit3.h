@@ -19,7 +19,7 @@ public:
     // window yet, with the frame it had last.
     QSize outerSize() const;
 
-    // The built-in background of the given list index 0..6.
+    // The built-in background of the given list index 0..6, valid until the next call.
     const QImage &picture(int index) const;
     void hidePictureHolders();
 
@@ -49,13 +49,16 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void createControls();
     void keepOnScreen();
     void FormResize();
 
-    QImage m_pictures[7];
+    mutable QImage m_picture;
+    mutable int m_pictureIndex = -1;
+    mutable qreal m_pictureRatio = 0;
     QImage m_frame;
     FrameView *m_view = nullptr;
     mutable QMargins m_frameMargins;

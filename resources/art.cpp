@@ -31,11 +31,12 @@ QImage PocketWatchPicture(qreal devicePixelRatio)
 
 QIcon ApplicationIcon()
 {
-    // One icon for every window and the tray: each copy shares the decoded pictures. The 256
-    // pixel picture is for the desktop's icon theme only.
+    // One icon for every window and the tray: each copy shares the decoded pictures. Every size
+    // is held for the whole run and sent to the window manager for each window, so the large
+    // pictures (128 and 256 pixels) are left to the desktop's icon theme.
     static const QIcon icon = [] {
         QIcon i;
-        for (int size : {16, 22, 24, 32, 48, 64, 128})
+        for (int size : {16, 22, 24, 32, 48, 64})
             i.addFile(QStringLiteral(":/tickora-%1.png").arg(size), QSize(size, size));
         return i;
     }();

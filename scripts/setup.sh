@@ -22,8 +22,14 @@ tickora_install() {
   tickora_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# tickora_build TOP [TARGET...]: a Release build in TOP/build, of the given targets or of all.
 tickora_build() {
   local top=$1
+  shift
   cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$top/build" -j"$(nproc)"
+  if [ $# -gt 0 ]; then
+    cmake --build "$top/build" -j"$(nproc)" --target "$@"
+  else
+    cmake --build "$top/build" -j"$(nproc)"
+  fi
 }

@@ -181,12 +181,12 @@ void TForm1::createControls()
     CheckBox3->hide();
 
     BitBtn2 = makeButton(QStringLiteral("BitBtn2"), QStringLiteral("&Clock"), {320, 8, 89, 25}, this);
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    BitBtn2->setIcon(glyph("ok"));
     BitBtn2->setDefault(true);
     BitBtn3 = makeButton(QStringLiteral("BitBtn3"), QStringLiteral("E&xit"), {320, 40, 89, 25}, this);
-    BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    BitBtn3->setIcon(glyph("close"));
     BitBtn4 = makeButton(QStringLiteral("BitBtn4"), QStringLiteral("&Info"), {320, 256, 89, 25}, this);
-    BitBtn4->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BitBtn4->setIcon(glyph("help"));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -201,6 +201,20 @@ void TForm1::createControls()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 305 - 18, 412, 18);
+}
+
+// A button's glyph: Qt's own pictures of the standard buttons, at the sizes a 25-pixel button
+// shows. Asking the style for them loads the desktop's whole icon theme index, which then stays
+// in memory for the whole run (about half a megabyte) for three small glyphs.
+QIcon TForm1::glyph(const char *name)
+{
+    QIcon icon;
+    for (int size : {16, 32})
+        icon.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png")
+                         .arg(QLatin1String(name))
+                         .arg(size),
+                     QSize(size, size));
+    return icon;
 }
 
 // What a screen reader says for each control: the caption beside it, without its colon. Labels
@@ -338,6 +352,14 @@ void TForm1::ListLocalAddresses()
 
 void TForm1::Timer3Timer()
 {
+    // Nobody reads the list of a closed settings window; it is filled afresh when it shows.
+    if (isVisible())
+        ListLocalAddresses();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     ListLocalAddresses();
 }
 

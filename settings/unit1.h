@@ -3,6 +3,7 @@
 
 #include "notifyicon.h"
 
+#include <QIcon>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -123,6 +124,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -130,6 +132,7 @@ protected:
 private:
     void createControls();
     void nameControls();
+    static QIcon glyph(const char *name);
     QColorDialog *colorDialog();
     QFileDialog *pictureDialog();
     void createMenu();

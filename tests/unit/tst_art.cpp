@@ -59,7 +59,7 @@ void TestArt::sharpPictureIsTheSamePicture()
 void TestArt::iconHasEverySize()
 {
     const QIcon icon = ApplicationIcon();
-    for (int size : {16, 22, 24, 32, 48, 64, 128}) {
+    for (int size : {16, 22, 24, 32, 48, 64}) {
         const QPixmap pixmap = icon.pixmap(QSize(size, size), 1.0);
         QCOMPARE(pixmap.size(), QSize(size, size));
     }

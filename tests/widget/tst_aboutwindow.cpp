@@ -28,11 +28,11 @@ void TestAboutWindow::layout()
     QCOMPARE(QFontInfo(form.Label4->font()).family(), QStringLiteral("Liberation Sans"));
     QVERIFY2(form.Label4->geometry().right() < 295 - 8, qPrintable(QString::number(form.Label4->geometry().right())));
     QCOMPARE(form.Button1->text(), QStringLiteral("&Ok"));
-    QCOMPARE(form.Image1->pixmap().deviceIndependentSize(), QSizeF(187, 123));
     QCOMPARE(form.Image1->size(), QSize(185, 129));
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.Image1->pixmap().deviceIndependentSize(), QSizeF(187, 123));
     const QImage shot = form.grab().toImage();
     QCOMPARE(shot.pixelColor(5, 5), QColor(Qt::black));
     // The watch is drawn from its top-left corner: its first column is the picture's.

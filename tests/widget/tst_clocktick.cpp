@@ -71,6 +71,7 @@ private slots:
         TrayTip.clear();
         m_settings = StandIn();
         m_window = std::make_unique<TForm3>();
+        m_window->show();
         m_tick = std::make_unique<ClockTick>(m_window.get(), m_settings, m_settings);
     }
     void cleanup()
@@ -83,6 +84,7 @@ private slots:
     void offsetIsKeptCurrentOnlyOnceLoaded();
     void readsTheSettingsAfreshEachTick();
     void bottomTurnsTheTextOnlyWhileTheFlagIsSet();
+    void closedClockGoesOnAndShowsACurrentFrameAgain();
     void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data();
     void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone();
 
@@ -169,6 +171,35 @@ void TestClockTick::bottomTurnsTheTextOnlyWhileTheFlagIsSet()
     for (int i = 0; i < 120 && TextY < 200; ++i)
         m_tick->run();
     QVERIFY(TextY >= 200);
+}
+
+// Closed to the tray, the clock goes on (text motion, tip, status lines); shown again, its
+// first frame has the text where the motion has taken it meanwhile.
+void TestClockTick::closedClockGoesOnAndShowsACurrentFrameAgain()
+{
+    m_settings.border = false;
+    m_tick->run();
+    m_window->close();
+    QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
+    for (int i = 0; i < 30; ++i)
+        m_tick->run();
+    QCOMPARE(QPoint(TextX, TextY), QPoint(62, 62));
+    QCOMPARE(TrayTip, m_window->Label6->text());
+    QVERIFY(m_settings.statusLine.endsWith(QStringLiteral("   ") + TrayTip));
+    QVERIFY(m_window->StatusBar1->currentMessage().endsWith(QStringLiteral("  ") + TrayTip));
+
+    m_window->show();
+    m_tick->run();
+    const QImage frame = m_window->frameBuffer();
+    auto textRows = [&frame](int from, int to) {
+        int n = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                n += frame.pixelColor(x, y) == Qt::red;
+        return n;
+    };
+    QCOMPARE(textRows(0, 40), 0);
+    QVERIFY(textRows(64, 110) > 20);
 }
 
 void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data()

@@ -49,6 +49,7 @@ void TestStartupLoad::firstRunStoresAndLoadsDefaults()
     QCOMPARE(m_f->errors.count(), 0);
 
     // The first frame: navy text with a rose-red border over the first picture.
+    m_f->form3->show();
     TextX = TextY = 60;
     f.Timer2Timer();
     const QImage frame = m_f->form3->frameBuffer();
@@ -119,6 +120,7 @@ void TestStartupLoad::storedValues()
     QCOMPARE(f.Panel2->color(), textColor);
     QCOMPARE(!m_f->form3->Image1->isHidden(), image1Visible);
     QCOMPARE(m_f->errors.count(), 0);
+    m_f->form3->show();
     f.Timer2Timer();
     QVERIFY(!TrayTip.isEmpty());
     if (picture >= 0)

@@ -15,7 +15,12 @@ class TestTick : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { m_f = std::make_unique<FormsFixture>(); }
+    void init()
+    {
+        m_f = std::make_unique<FormsFixture>();
+        // Frames are drawn for a clock window that is shown.
+        m_f->form3->show();
+    }
     void cleanup() { m_f.reset(); }
 
     void publishesTheReading();
