@@ -1,6 +1,7 @@
 // The clock window: picture holders, the measuring label, the status bar and the frame view.
 #include "unit3.h"
 #include "art.h"
+#include "freememory.h"
 #include "skiptaskbar.h"
 #include "tickstate.h"
 
@@ -201,6 +202,7 @@ void TForm3::hideEvent(QHideEvent *event)
     m_picture = QImage();
     m_pictureIndex = -1;
     Image1->clear();
+    ReturnFreeMemory();
 }
 
 void TForm3::changeEvent(QEvent *event)

@@ -6,6 +6,7 @@
 #include "colorpanel.h"
 #include "dop1.h"
 #include "errorbox.h"
+#include "freememory.h"
 #include "tickoraerror.h"
 #include "updown.h"
 
@@ -118,4 +119,8 @@ void TForm1::Timer1Timer()
     for (const QString &message : std::as_const(m_loadErrors))
         ShowStandardError(message);
     m_loadErrors.clear();
+
+    // The start's temporary memory (file reading, font matching, the first paints) is not
+    // needed again once the clock has settled.
+    QTimer::singleShot(2000, this, [] { ReturnFreeMemory(); });
 }

@@ -8,6 +8,7 @@
 #include "controlsview.h"
 #include "designfont.h"
 #include "errorbox.h"
+#include "freememory.h"
 #include "messagelistener.h"
 #include "tickoraerror.h"
 #include "unit3.h"
@@ -361,6 +362,13 @@ void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     ListLocalAddresses();
+}
+
+void TForm1::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // What the dialogs and paints of a visit to the settings took is not needed until the next.
+    ReturnFreeMemory();
 }
 
 

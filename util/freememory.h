@@ -1,0 +1,7 @@
+// Handing memory the program has freed back to the system.
+#pragma once
+
+// The allocator keeps freed memory for later use, and the system counts it as the program's
+// own. After a burst that will not come again (the start, closing a window for the day), the
+// free pages are given back.
+void ReturnFreeMemory();
