@@ -24,25 +24,28 @@ ClockTick::ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, Tick
 void ClockTick::run()
 {
     const TimeSample &sample = m_clock.read();
-    // The offset follows daylight-saving changes while the program runs.
-    const QString offsetText = m_settings.zoneOffsetText();
-    if (m_settings.zoneOffsetLoaded() && (offsetText != m_checkedOffsetText || sample.zoneOffset != m_checkedOffset)) {
-        if (Dop1::TryTextToInt(offsetText) != sample.zoneOffset)
+    // The offset follows daylight-saving changes while the program runs; it is converted and
+    // compared only when its text or the zone in force has changed.
+    QString offset = m_settings.zoneOffsetText();
+    if (m_settings.zoneOffsetLoaded() && (offset != m_checkedOffsetText || sample.zoneOffset != m_checkedOffset)) {
+        if (Dop1::TryTextToInt(offset) != sample.zoneOffset) {
             m_outputs.setZoneOffsetText(QString::number(sample.zoneOffset));
-        m_checkedOffsetText = m_settings.zoneOffsetText();
+            offset = m_settings.zoneOffsetText();
+        }
+        m_checkedOffsetText = offset;
         m_checkedOffset = sample.zoneOffset;
     }
 
+    // Only the tick sets the label's font, so it changes exactly when the font is made again.
     QLabel *label = m_window->Label6;
-    const QFont &font = clockFont();
-    const bool fontChanged = label->font() != font;
+    bool fontChanged = false;
+    const QFont &font = clockFont(&fontChanged);
     if (fontChanged)
         label->setFont(font);
 
     // Every text of the reading changes at most once a second: the computation runs when the
     // second or the offset changes, not on each of the twenty ticks in between.
     const qint64 second = m_clock.second();
-    const QString offset = m_settings.zoneOffsetText();
     if (second != m_beatSecond || offset != m_beatOffsetText) {
         m_beat = ComputeBeatTick(sample.local, offset);
         m_beatSecond = second;
@@ -64,12 +67,13 @@ void ClockTick::run()
         drawFrame();
 }
 
-const QFont &ClockTick::clockFont()
+const QFont &ClockTick::clockFont(bool *changed)
 {
     const QString text = m_settings.fontSizeText();
     if (text != m_fontText || m_fontText.isNull()) {
         m_font = ClockFont(Dop1::TextToInt(text));
         m_fontText = text;
+        *changed = true;
     }
     return m_font;
 }

@@ -23,7 +23,8 @@ public:
     void run();
 
 private:
-    const QFont &clockFont();
+    // The clock face for the font size text; changed tells whether it was made anew.
+    const QFont &clockFont(bool *changed);
     void publish(const BeatTick &tick, bool fontChanged);
     void moveText();
     void drawFrame();

@@ -67,8 +67,8 @@ void TForm3::createControls()
         holder->setVisible(i == 0);
         *holders[i] = holder;
     }
-    // Only the first holder is ever seen: the others never need their pictures in memory.
-    Image1->setPixmap(QPixmap::fromImage(BuiltInBackground(0, devicePixelRatioF())));
+    // Only the first holder is ever seen, and its picture is given it when the window shows
+    // (showEvent): the others never need theirs in memory.
 
     m_view = new FrameView(m_frame, this);
     m_view->setObjectName(QStringLiteral("FrameView"));
