@@ -1,68 +1,75 @@
 // The idle message listener: a TCP server on its own thread that touches nothing of the program.
+// Plain sockets and poll: the listener needs no more, and the thread then allocates nothing.
 #include "messagelistener.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-class ListenerServer : public QTcpServer
+qint64 nowMs()
 {
-public:
-    ListenerServer(const ListenerLimits &limits, QObject *parent) : QTcpServer(parent), m_limits(limits) {}
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto *socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        if (m_open >= m_limits.maxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            return;
-        }
-        ++m_open;
-        socket->setReadBufferSize(m_limits.maxMessageBytes + 1);
-        auto *idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        idle->start(m_limits.idleTimeoutMs);
-        connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, idle] { serve(socket, idle); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            --m_open;
-            socket->deleteLater();
-        });
+// A listening socket on every local address: IPv6 and IPv4 on one socket where the host has
+// IPv6, IPv4 alone where it has not. -1 when the port is taken.
+int listenOn(quint16 port)
+{
+    int fd = socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int on = 1, off = 0;
+    int bound = -1;
+    if (fd >= 0) {
+        setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in6 any{};
+        any.sin6_family = AF_INET6;
+        any.sin6_addr = in6addr_any;
+        any.sin6_port = htons(port);
+        bound = bind(fd, reinterpret_cast<sockaddr *>(&any), sizeof any);
+    } else {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_addr.s_addr = htonl(INADDR_ANY);
+        any.sin_port = htons(port);
+        bound = bind(fd, reinterpret_cast<sockaddr *>(&any), sizeof any);
     }
-
-private:
-    void serve(QTcpSocket *socket, QTimer *idle)
-    {
-        if (socket->property("answered").toBool())
-            return;
-        idle->start(m_limits.idleTimeoutMs);
-        // The message is only acknowledged, never kept: it is read into a buffer that stays
-        // within the limit and then dropped.
-        const QByteArray chunk = socket->peek(m_limits.maxMessageBytes + 1);
-        const int end = chunk.indexOf('\n');
-        if (end < 0 && chunk.size() > m_limits.maxMessageBytes) {
-            socket->abort();
-            return;
-        }
-        if (end >= 0) {
-            socket->setProperty("answered", true);
-            socket->readAll();
-            socket->write("OK\n");
-            socket->disconnectFromHost();
-        }
+    if (bound != 0 || listen(fd, SOMAXCONN) != 0) {
+        close(fd);
+        return -1;
     }
+    return fd;
+}
 
-    ListenerLimits m_limits;
-    int m_open = 0;
-};
+quint16 boundPort(int fd)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return 0;
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<sockaddr_in6 *>(&address)->sin6_port);
+    return ntohs(reinterpret_cast<sockaddr_in *>(&address)->sin_port);
+}
+
+void drop(int &fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
 
 } // namespace
 
@@ -76,32 +83,131 @@ MessageListener::~MessageListener()
 bool MessageListener::start(quint16 port, const ListenerLimits &limits)
 {
     stop();
-    m_thread.start();
-    // The server is made on its own thread, so its sockets never touch the main thread.
-    auto *anchor = new QObject;
-    anchor->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, anchor, &QObject::deleteLater);
-    quint16 bound = 0;
-    QMetaObject::invokeMethod(anchor, [anchor, port, limits, &bound] {
-        auto *server = new ListenerServer(limits, anchor);
-        if (server->listen(QHostAddress::Any, port))
-            bound = server->serverPort();
-        else
-            delete server;
-    }, Qt::BlockingQueuedConnection);
-    if (bound == 0) {
+    m_listenFd = listenOn(port);
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_port = m_listenFd >= 0 ? boundPort(m_listenFd) : 0;
+    if (m_port == 0 || m_wakeFd < 0) {
         stop();
         return false;
     }
-    m_port = bound;
+    m_limits = limits;
+    m_connections.assign(size_t(qMax(0, limits.maxConnections)), Connection());
+    m_polled.assign(m_connections.size() + 2, pollfd());
+    m_thread = std::thread([this] { serve(); });
     return true;
 }
 
 void MessageListener::stop()
 {
-    if (m_thread.isRunning()) {
-        m_thread.quit();
-        m_thread.wait();
+    if (m_thread.joinable()) {
+        const quint64 one = 1;
+        if (write(m_wakeFd, &one, sizeof one) != sizeof one)
+            qWarning("message listener: cannot wake its thread");
+        m_thread.join();
     }
+    for (Connection &connection : m_connections)
+        drop(connection.fd);
+    drop(m_listenFd);
+    drop(m_wakeFd);
     m_port = 0;
+}
+
+void MessageListener::serve()
+{
+    for (;;) {
+        const qint64 now = nowMs();
+        m_polled[0] = {m_wakeFd, POLLIN, 0};
+        m_polled[1] = {m_listenFd, POLLIN, 0};
+        nfds_t count = 2;
+        qint64 nextDeadline = -1;
+        for (Connection &connection : m_connections) {
+            if (connection.fd < 0)
+                continue;
+            if (connection.deadline <= now) {
+                drop(connection.fd);
+                continue;
+            }
+            m_polled[count++] = {connection.fd, POLLIN, 0};
+            if (nextDeadline < 0 || connection.deadline < nextDeadline)
+                nextDeadline = connection.deadline;
+        }
+        const int timeout = nextDeadline < 0 ? -1 : int(nextDeadline - now);
+        if (poll(m_polled.data(), count, timeout) < 0 && errno != EINTR)
+            return;
+        if (m_polled[0].revents)
+            return;
+        // Connections first, by the descriptors they were polled with: one accepted below may
+        // reuse a slot's place.
+        for (nfds_t i = 2; i < count; ++i) {
+            if (!m_polled[i].revents)
+                continue;
+            for (Connection &connection : m_connections)
+                if (connection.fd == m_polled[i].fd)
+                    read(connection);
+        }
+        if (m_polled[1].revents)
+            accept();
+    }
+}
+
+void MessageListener::accept()
+{
+    for (;;) {
+        int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        Connection *free = nullptr;
+        for (Connection &connection : m_connections)
+            if (connection.fd < 0) {
+                free = &connection;
+                break;
+            }
+        if (!free) {
+            drop(fd);
+            continue;
+        }
+        *free = Connection{fd, nowMs() + m_limits.idleTimeoutMs, 0, false};
+    }
+}
+
+void MessageListener::read(Connection &connection)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = recv(connection.fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            // Closed before its line feed (the message is dropped unanswered), or done.
+            drop(connection.fd);
+            return;
+        }
+        // Once answered, whatever else comes is read only to close cleanly: one read a turn,
+        // so the deadline the answer set still ends a peer that goes on sending.
+        if (connection.answered)
+            return;
+        const void *end = memchr(buffer, '\n', size_t(n));
+        const qint64 before = end ? static_cast<const char *>(end) - buffer : n;
+        if (connection.received + before > m_limits.maxMessageBytes) {
+            drop(connection.fd);
+            return;
+        }
+        connection.received += int(before);
+        connection.deadline = nowMs() + m_limits.idleTimeoutMs;
+        if (end) {
+            answer(connection);
+            return;
+        }
+    }
+}
+
+void MessageListener::answer(Connection &connection)
+{
+    // Three bytes into an empty send buffer: they always fit.
+    static const char ok[] = "OK\n";
+    send(connection.fd, ok, sizeof ok - 1, MSG_NOSIGNAL);
+    shutdown(connection.fd, SHUT_WR);
+    connection.answered = true;
 }

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <QObject>
-#include <QThread>
+
+#include <thread>
+#include <vector>
+
+struct pollfd;
 
 // Wire format: the client sends one message of UTF-8 text ended by a line feed; the listener
 // answers "OK\n" and closes. A message closed off before its line feed is dropped unanswered.
@@ -21,13 +25,33 @@ public:
     explicit MessageListener(QObject *parent = nullptr);
     ~MessageListener() override;
 
-    // Binds the port on all local addresses on a thread of its own; answers whether it
-    // listens. A port already taken leaves it idle without a word.
+    // Binds the port on all local addresses and serves it on a thread of its own; answers
+    // whether it listens. A port already taken leaves it idle without a word.
     bool start(quint16 port, const ListenerLimits &limits = ListenerLimits());
     void stop();
     quint16 port() const { return m_port; }
 
 private:
-    QThread m_thread;
+    struct Connection
+    {
+        int fd = -1;
+        qint64 deadline = 0;   // monotonic milliseconds
+        int received = 0;      // bytes so far without a line feed
+        bool answered = false; // then only drained until the peer closes or the deadline
+    };
+
+    void serve();
+    void accept();
+    void read(Connection &connection);
+    void answer(Connection &connection);
+
+    int m_listenFd = -1;
+    int m_wakeFd = -1;
     quint16 m_port = 0;
+    ListenerLimits m_limits;
+    // Sized before the thread starts: the thread itself never allocates, so it costs its stack
+    // and nothing of the heap.
+    std::vector<Connection> m_connections;
+    std::vector<pollfd> m_polled;
+    std::thread m_thread;
 };

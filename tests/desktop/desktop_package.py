@@ -33,7 +33,7 @@ class Package(unittest.TestCase):
         debs = glob.glob(os.path.join(BUILD, "varnholt-tickora_*.deb"))
         self.assertEqual(len(debs), 1, debs)
         info = run(["dpkg-deb", "-f", debs[0], "Depends"]).stdout
-        for dependency in ("libqt6widgets6", "libqt6gui6", "libqt6network6", "fonts-liberation"):
+        for dependency in ("libqt6widgets6", "libqt6gui6", "libqt6dbus6", "fonts-liberation"):
             self.assertIn(dependency, info)
 
         r = run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", debs[0]],

@@ -14,6 +14,8 @@ private slots:
     void cleanup();
     void messageIsAcknowledged_data();
     void messageIsAcknowledged();
+    void messageInPieces_data();
+    void messageInPieces();
     void oversizeMessageIsCutOff();
     void silentClientIsCutOff();
     void connectionsPastTheCapAreClosed();
@@ -74,7 +76,12 @@ void TestListener::messageIsAcknowledged_data()
     QTest::newRow("line") << QByteArray("hello\n") << false << QByteArray("OK\n");
     QTest::newRow("empty line") << QByteArray("\n") << false << QByteArray("OK\n");
     QTest::newRow("binary garbage with a line end") << QByteArray("\x00\xff\xfe\x01\n", 5) << false << QByteArray("OK\n");
+    // What follows the line feed is read only to close cleanly.
+    QTest::newRow("more after the line end") << QByteArray("hello\n") + QByteArray(5000, 'z') << false
+                                             << QByteArray("OK\n");
     QTest::newRow("exactly at the limit") << QByteArray(63, 'a') + '\n' << false << QByteArray("OK\n");
+    QTest::newRow("limit before the line end") << QByteArray(64, 'a') + '\n' << false << QByteArray("OK\n");
+    QTest::newRow("one past the limit") << QByteArray(65, 'a') + '\n' << false << QByteArray();
     // A message the peer never ended is dropped unanswered.
     QTest::newRow("closed before the line end") << QByteArray("no line end") << true << QByteArray();
 }
@@ -85,6 +92,34 @@ void TestListener::messageIsAcknowledged()
     QFETCH(bool, closeWrite);
     QFETCH(QByteArray, answer);
     QCOMPARE(exchange(message, closeWrite), answer);
+}
+
+// The limit counts the whole message, however the peer splits it.
+void TestListener::messageInPieces_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("within the limit") << QByteArrayList{QByteArray(30, 'a'), QByteArray(30, 'b') + '\n'}
+                                      << QByteArray("OK\n");
+    QTest::newRow("line end alone") << QByteArrayList{QByteArray(10, 'a'), QByteArray("\n")} << QByteArray("OK\n");
+    QTest::newRow("past the limit together") << QByteArrayList{QByteArray(40, 'a'), QByteArray(30, 'b') + '\n'}
+                                             << QByteArray();
+}
+
+void TestListener::messageInPieces()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QByteArray, answer);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_listener->port());
+    QVERIFY(socket.waitForConnected(3000));
+    for (const QByteArray &piece : pieces) {
+        socket.write(piece);
+        QVERIFY(socket.waitForBytesWritten(1000));
+        QTest::qWait(50); // the listener reads each piece on its own
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 3000);
+    QCOMPARE(socket.readAll(), answer);
 }
 
 void TestListener::oversizeMessageIsCutOff()
