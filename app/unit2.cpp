@@ -35,8 +35,6 @@ TForm2::TForm2(QWidget *parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
-    createControls();
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 }
 
 void TForm2::createControls()
@@ -69,11 +67,21 @@ void TForm2::createControls()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(200, 232, 89, 25);
     Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     // Label2 lies over its shadow.
     Label1->lower();
 }
 
-// The window is shown rarely and briefly: its picture is held only while it is shown.
+// The window is shown rarely and briefly, often never in a run: its controls (and the three
+// faces their captions need) are made when it is first shown, before Qt shows the children.
+void TForm2::setVisible(bool visible)
+{
+    if (visible && !Button1)
+        createControls();
+    QDialog::setVisible(visible);
+}
+
+// Its picture is held only while it is shown.
 void TForm2::showEvent(QShowEvent *event)
 {
     Image1->setPixmap(QPixmap::fromImage(PocketWatchPicture(devicePixelRatioF())));
@@ -83,7 +91,8 @@ void TForm2::showEvent(QShowEvent *event)
 void TForm2::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    Image1->clear();
+    if (Image1)
+        Image1->clear();
 }
 
 void TForm2::Button1Click()

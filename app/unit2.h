@@ -13,7 +13,9 @@ public:
     explicit TForm2(QWidget *parent = nullptr);
 
     void Button1Click();
+    void setVisible(bool visible) override;
 
+    // Made when the window is first shown.
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;

@@ -20,6 +20,8 @@ void TestAboutWindow::layout()
     TForm2 form;
     QCOMPARE(form.size(), QSize(295, 260));
     QCOMPARE(form.windowTitle(), QStringLiteral("Form2"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.Label1->text(), QStringLiteral("Varnholt Tickora"));
     QCOMPARE(form.Label2->text(), QStringLiteral("Varnholt Tickora"));
     QCOMPARE(form.Label2->pos() + QPoint(4, 4), form.Label1->pos());
@@ -29,9 +31,6 @@ void TestAboutWindow::layout()
     QVERIFY2(form.Label4->geometry().right() < 295 - 8, qPrintable(QString::number(form.Label4->geometry().right())));
     QCOMPARE(form.Button1->text(), QStringLiteral("&Ok"));
     QCOMPARE(form.Image1->size(), QSize(185, 129));
-
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.Image1->pixmap().deviceIndependentSize(), QSizeF(187, 123));
     const QImage shot = form.grab().toImage();
     QCOMPARE(shot.pixelColor(5, 5), QColor(Qt::black));
