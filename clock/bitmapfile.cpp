@@ -13,6 +13,8 @@ QImage DecodeBitmap(QIODevice *device)
 {
     QImageReader reader(device, "bmp");
     reader.setDecideFormatFromContent(false);
+    // Only the built-in decoder: guessing would load every image plugin there is, for good.
+    reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (!image.isNull())
         image = image.convertToFormat(QImage::Format_RGB32);

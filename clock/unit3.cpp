@@ -1,6 +1,7 @@
 // The clock window: picture holders, the measuring label, the status bar and the frame view.
 #include "unit3.h"
 #include "art.h"
+#include "designfont.h"
 #include "freememory.h"
 #include "skiptaskbar.h"
 #include "tickstate.h"
@@ -49,6 +50,9 @@ TForm3::TForm3(QWidget *parent)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Varnholt Tickora 4 PRESK"));
     setAttribute(Qt::WA_QuitOnClose, false);
+    // The settings window's face: the status bar's, and what Qt measures the bar in when it
+    // makes it (in the desktop's face it would load a face for a bar that is mostly hidden).
+    setFont(DesignFont(11));
     setFixedSize(200, 160);
     move(424, 104);
     keepOnScreen();
@@ -75,11 +79,12 @@ void TForm3::createControls()
     m_view->setAccessibleDescription(QStringLiteral("Time of day in beats"));
     m_view->setGeometry(0, 0, 200, 160);
 
-    // Below the visible area: it only measures the clock text.
+    // Below the visible area: it only measures the clock text. The tick gives it its font and
+    // text and sizes it before anything reads its size; measured now, in the desktop's font, it
+    // would load a face nothing shows.
     Label6 = new QLabel(QStringLiteral("Label6"), this);
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->move(80, 232);
-    Label6->adjustSize();
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

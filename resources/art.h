@@ -4,8 +4,15 @@
 #include <QIcon>
 #include <QImage>
 
+#include <initializer_list>
+
 // Background 0 to 6 of the background list, 201 x 161 logical pixels. Above a device pixel
 // ratio of 1 the picture drawn at twice the pixels is used, so it stays sharp.
 QImage BuiltInBackground(int index, qreal devicePixelRatio = 1);
 QImage PocketWatchPicture(qreal devicePixelRatio = 1);
 QIcon ApplicationIcon();
+
+// An icon of the PNG pictures named by the pattern with %1 (the lowest placeholder left) set to
+// each size, decoded by Qt's own decoder (QIcon::addFile would load every image plugin to guess
+// the format).
+QIcon IconFromPictures(const QString &pathPattern, std::initializer_list<int> sizes);

@@ -15,6 +15,7 @@
 #include "updown.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -79,7 +80,13 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     setFont(DesignFont(11));
     setFixedSize(412, 305);
 
+    // A line edit lays its text out once in the application's font before it takes its own,
+    // which loads the desktop's default face (about 140 KiB, held for the whole run) though
+    // nothing here shows it: while the controls are made, the application's font is the window's.
+    const QFont desktopFont = QApplication::font();
+    QApplication::setFont(font());
     createControls();
+    QApplication::setFont(desktopFont);
     nameControls();
     createMenu();
     setTabOrder();
@@ -140,7 +147,15 @@ void TForm1::createControls()
     Memo1->setGeometry(88, 88, 177, 17);
     Memo1->setEnabled(false);
     Memo1->setFrame(false);
-    Memo1->setStyleSheet(QStringLiteral("QLineEdit { background: #c0c0c0; color: black; }"));
+    // Grey and black in every state, though the field is disabled. A palette rather than a style
+    // sheet: one style sheet puts a style-sheet layer over every control of the window, about an
+    // eighth of a megabyte held for the whole run.
+    QPalette memoPalette = Memo1->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        memoPalette.setColor(group, QPalette::Base, QColor(0xc0, 0xc0, 0xc0));
+        memoPalette.setColor(group, QPalette::Text, Qt::black);
+    }
+    Memo1->setPalette(memoPalette);
     Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("..."), {272, 88, 25, 25}, Panel1);
 
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Fontsize :"), {40, 115}, Panel1, 86);
@@ -209,13 +224,9 @@ void TForm1::createControls()
 // in memory for the whole run (about half a megabyte) for three small glyphs.
 QIcon TForm1::glyph(const char *name)
 {
-    QIcon icon;
-    for (int size : {16, 32})
-        icon.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png")
-                         .arg(QLatin1String(name))
-                         .arg(size),
-                     QSize(size, size));
-    return icon;
+    return IconFromPictures(
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png").arg(QLatin1String(name)),
+        {16, 32});
 }
 
 // What a screen reader says for each control: the caption beside it, without its colon. Labels
