@@ -44,6 +44,13 @@ BitmapFileCache::Stamp BitmapFileCache::stampOf(const QString &path)
     return stamp;
 }
 
+void BitmapFileCache::clear()
+{
+    m_path.clear();
+    m_stamp = Stamp();
+    m_image = QImage();
+}
+
 const QImage &BitmapFileCache::load(const QString &path)
 {
     const Stamp stamp = stampOf(path);

@@ -15,6 +15,8 @@ public:
     // The picture at path, re-read when the file's identity, size or times change; an image
     // that is not a readable Windows bitmap gives a null image, drawn like a missing file.
     const QImage &load(const QString &path);
+    // Lets go of the picture; the next load reads the file again.
+    void clear();
 
 private:
     struct Stamp

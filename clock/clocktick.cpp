@@ -62,9 +62,11 @@ void ClockTick::run()
     // Clicks, menu commands and repaints are served in the middle of the tick.
     QCoreApplication::processEvents();
     // Nobody sees a frame of a closed clock window; the first tick after it is shown again
-    // draws a current one.
+    // draws a current one, and reads the picture file afresh.
     if (m_window->isVisible())
         drawFrame();
+    else
+        m_pictureFile.clear();
 }
 
 const QFont &ClockTick::clockFont(bool *changed)

@@ -85,6 +85,7 @@ private slots:
     void readsTheSettingsAfreshEachTick();
     void bottomTurnsTheTextOnlyWhileTheFlagIsSet();
     void closedClockGoesOnAndShowsACurrentFrameAgain();
+    void closedClockShowsThePictureFileAsItIsNow();
     void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data();
     void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone();
 
@@ -200,6 +201,33 @@ void TestClockTick::closedClockGoesOnAndShowsACurrentFrameAgain()
     };
     QCOMPARE(textRows(0, 40), 0);
     QVERIFY(textRows(64, 110) > 20);
+}
+
+// The picture file is let go while the window is closed: the first frame after showing it again
+// has the file as it is then, also when it changed in between.
+void TestClockTick::closedClockShowsThePictureFileAsItIsNow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("background.bmp"));
+    auto paint = [&path](QColor colour) {
+        QImage picture(201, 161, QImage::Format_RGB32);
+        picture.fill(colour);
+        QVERIFY(picture.save(path, "BMP"));
+    };
+    paint(Qt::green);
+    m_settings.background = 7;
+    m_settings.picture = path;
+    m_tick->run();
+    QCOMPARE(m_window->frameBuffer().pixelColor(150, 5), QColor(Qt::green));
+
+    m_window->close();
+    m_tick->run();
+    QTest::qWait(20); // a later modification time, whatever the file system's resolution
+    paint(Qt::blue);
+    m_tick->run();
+    m_window->show();
+    m_tick->run();
+    QCOMPARE(m_window->frameBuffer().pixelColor(150, 5), QColor(Qt::blue));
 }
 
 void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data()
