@@ -1,15 +1,16 @@
 """Runs tickora and the reference programs side by side under one private Xvfb (openbox and a
-StatusNotifierItem host), one after the other several times, and prints medians and ratios of
+StatusNotifierItem host), case after case for several rounds, and prints medians and ratios of
 CPU time, private dirty memory (the program's own written pages), resident memory and time from
 start to the first frame shown.
 
-Each tickora case is compared with the simplest Qt program that does the same:
+Each tickora case runs at the same time as the simplest Qt program that does the same, and is
+compared with it over the same seconds:
 - shown (defaults; picture file, status bar and border): a 200 x 160 window redrawn twenty times
   a second, with a tray icon whose tip is kept current;
 - in the tray (clock window closed): a 50 ms timer that sets a tray tip when its text changes,
   and no window.
 
-Usage: bench/run.py BUILD_DIR [--rounds N] [--seconds S] [--long]"""
+Usage: bench/run.py BUILD_DIR [--rounds N] [--seconds S] [--only TEXT] [--long]"""
 
 import argparse
 import os
@@ -67,27 +68,40 @@ def first_frame_seconds(d, proc, title, started):
     raise RuntimeError("no first frame")
 
 
-def measure(d, argv, title, seconds, warmup, env=None, hide=False):
-    """title None: a program without a window; hide: the clock window is closed to the tray
-    (its close box) once it has shown its first frame."""
+def start(d, argv, title, hide=False):
+    """Starts a program and waits for its first frame; title None: a program without a window.
+    hide: the clock window is closed to the tray (its close box) once it has shown that frame."""
     started = time.monotonic()
-    proc = d.spawn(argv, env=env)
-    if title:
-        first = first_frame_seconds(d, proc, title, started)
-    else:
-        first = float("nan")
+    proc = d.spawn(argv)
+    first = first_frame_seconds(d, proc, title, started) if title else float("nan")
     if hide:
-        wid = d.find_windows(title, pid=proc.pid)[0]
-        d.close_window(wid)
+        d.close_window(d.find_windows(title, pid=proc.pid)[0])
         d.wait_no_window(title, pid=proc.pid)
+    return proc, first
+
+
+def measure_pair(d, case, reference, seconds, warmup):
+    """Runs a case and its reference at the same time and measures both over the same seconds,
+    so that whatever else the machine does weighs on both alike. Each of case and reference is
+    (argv, window title or None, hide). The reference starts first, so that each first frame is
+    timed with nothing else starting."""
+    procs, firsts = [], []
+    for argv, title, hide in (reference, case):
+        proc, first = start(d, argv, title, hide)
+        procs.append(proc)
+        firsts.append(first)
     time.sleep(warmup)
-    c0, t0 = cpu_seconds(proc.pid), time.monotonic()
+    c0, t0 = [cpu_seconds(p.pid) for p in procs], time.monotonic()
     time.sleep(seconds)
-    c1, t1 = cpu_seconds(proc.pid), time.monotonic()
-    rss, dirty = rss_kib(proc.pid), private_dirty_kib(proc.pid)
-    proc.terminate()
-    proc.wait(timeout=10)
-    return {"cpu": (c1 - c0) / (t1 - t0), "rss": rss, "dirty": dirty, "first": first}
+    c1, t1 = [cpu_seconds(p.pid) for p in procs], time.monotonic()
+    results = []
+    for i, proc in enumerate(procs):
+        results.append({"cpu": (c1[i] - c0[i]) / (t1 - t0), "rss": rss_kib(proc.pid),
+                        "dirty": private_dirty_kib(proc.pid), "first": firsts[i]})
+    for proc in procs:
+        proc.terminate()
+        proc.wait(timeout=10)
+    return results[1], results[0]
 
 
 def configure_busy(d, picture):
@@ -105,36 +119,25 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--seconds", type=float, default=20)
     ap.add_argument("--warmup", type=float, default=3)
-    ap.add_argument("--only", default="", help="run only the cases whose names contain this text "
-                                               "(the references always run)")
+    ap.add_argument("--only", default="", help="run only the cases whose names contain this text")
     ap.add_argument("--long", action="store_true",
                     help="also private dirty memory after 1 and 10 minutes, shown and in the tray")
     a = ap.parse_args()
     reference = os.path.join(a.build, "bench", "tickora_reference")
     tickora = [os.path.join(a.build, "app", "tickora")]
+    window_ref = ("reference: window with tray tip", ([reference, "--with-tray"], REFERENCE, False))
+    tray_ref = ("reference: tray tip only", ([reference, "--tray-only"], None, False))
 
-    # name: (reference it is compared with, how it runs)
+    # name: (its reference, configuration, closed to the tray)
     cases = {
-        "reference: window with tray tip": (None, lambda d: measure(d, [reference, "--with-tray"], REFERENCE,
-                                                                    a.seconds, a.warmup)),
-        "reference: tray tip only": (None, lambda d: measure(d, [reference, "--tray-only"], None,
-                                                             a.seconds, a.warmup)),
-        "tickora shown, defaults": ("reference: window with tray tip",
-                                    lambda d: (rig.write_config(d, ""),
-                                               measure(d, tickora, CLOCK, a.seconds, a.warmup))[1]),
-        "tickora shown, file, status bar, border": ("reference: window with tray tip",
-                                                    lambda d: (configure_busy(d, picture),
-                                                               measure(d, tickora, CLOCK, a.seconds, a.warmup))[1]),
-        "tickora in the tray, defaults": ("reference: tray tip only",
-                                          lambda d: (rig.write_config(d, ""),
-                                                     measure(d, tickora, CLOCK, a.seconds, a.warmup, hide=True))[1]),
-        "tickora in the tray, file, status bar, border": ("reference: tray tip only",
-                                                          lambda d: (configure_busy(d, picture),
-                                                                     measure(d, tickora, CLOCK, a.seconds, a.warmup,
-                                                                             hide=True))[1]),
+        "tickora shown, defaults": (window_ref, "", False),
+        "tickora shown, file, status bar, border": (window_ref, "busy", False),
+        "tickora in the tray, defaults": (tray_ref, "", True),
+        "tickora in the tray, file, status bar, border": (tray_ref, "busy", True),
     }
-    cases = {name: case for name, case in cases.items() if case[0] is None or a.only in name}
+    cases = {name: case for name, case in cases.items() if a.only in name}
     results = {name: [] for name in cases}
+    references = {}
     # Pages of a program just built are still dirty in the page cache, and would count as the
     # program's own written memory until they are written back.
     os.sync()
@@ -142,24 +145,32 @@ def main():
         picture = os.path.join(d.tmp, "background.bmp")
         subprocess.run(["convert", "-size", "201x161", "gradient:skyblue-orange", "BMP3:" + picture], check=True)
         for round_ in range(a.rounds):
-            for name, (_, run) in cases.items():
-                results[name].append(run(d))
+            for name, ((ref_name, ref_run), config, hide) in cases.items():
+                if config == "busy":
+                    configure_busy(d, picture)
+                else:
+                    rig.write_config(d, "")
+                mine, theirs = measure_pair(d, (tickora, CLOCK, hide), ref_run, a.seconds, a.warmup)
+                results[name].append((mine, theirs))
+                references.setdefault(ref_name, []).append(theirs)
             print(f"round {round_ + 1}/{a.rounds} done", file=sys.stderr)
 
         keys = ("cpu", "dirty", "rss", "first")
-        medians = {name: {k: statistics.median(r[k] for r in runs) for k in keys} for name, runs in results.items()}
         print(f"{'program':46} {'CPU %':>6} {'dirty MiB':>9} {'RSS MiB':>8} {'first s':>8}   "
-              f"against its reference: CPU ratio, dirty + MiB, first frame ratio")
-        for name, med in medians.items():
-            line = (f"{name:46} {med['cpu'] * 100:6.2f} {med['dirty'] / 1024:9.1f} {med['rss'] / 1024:8.1f} "
-                    f"{med['first']:8.3f}")
-            ref_name = cases[name][0]
-            if ref_name:
-                ref = medians[ref_name]
-                first = med["first"] / ref["first"] if ref["first"] == ref["first"] else float("nan")
-                line += (f"   {med['cpu'] / ref['cpu']:.2f}  {(med['dirty'] - ref['dirty']) / 1024:+.1f}"
-                         f"  {first:.2f}")
-            print(line)
+              f"against its reference in the same runs: CPU ratio, dirty + MiB, first frame ratio")
+        for name, runs in references.items():
+            med = {k: statistics.median(r[k] for r in runs) for k in keys}
+            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['dirty'] / 1024:9.2f} {med['rss'] / 1024:8.1f} "
+                  f"{med['first']:8.3f}")
+        for name, runs in results.items():
+            med = {k: statistics.median(mine[k] for mine, _ in runs) for k in keys}
+            # Medians of the ratios of each pair measured side by side.
+            cpu = statistics.median(mine["cpu"] / theirs["cpu"] for mine, theirs in runs)
+            dirty = statistics.median(mine["dirty"] - theirs["dirty"] for mine, theirs in runs)
+            firsts = [mine["first"] / theirs["first"] for mine, theirs in runs if theirs["first"] == theirs["first"]]
+            first = statistics.median(firsts) if firsts else float("nan")
+            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['dirty'] / 1024:9.2f} {med['rss'] / 1024:8.1f} "
+                  f"{med['first']:8.3f}   {cpu:.2f}  {dirty / 1024:+.2f}  {first:.2f}")
 
         if a.long:
             for hide in (False, True):
