@@ -63,10 +63,12 @@ void ClockTick::run()
     QCoreApplication::processEvents();
     // Nobody sees a frame of a closed clock window; the first tick after it is shown again
     // draws a current one, and reads the picture file afresh.
-    if (m_window->isVisible())
+    if (m_window->isVisible()) {
         drawFrame();
-    else
+    } else if (m_frameCache.valid) {
         m_pictureFile.clear();
+        m_frameCache.clear();
+    }
 }
 
 const QFont &ClockTick::clockFont(bool *changed)
@@ -125,6 +127,6 @@ void ClockTick::drawFrame()
     frame.border = m_settings.textBorder();
     frame.position = QPoint(TextX, TextY);
     frame.devicePixelRatio = m_window->devicePixelRatioF();
-    ComposeFrame(m_window->frameBuffer(), frame, &m_textLayout);
+    ComposeFrame(m_window->frameBuffer(), frame, &m_frameCache);
     m_window->showFrame();
 }

@@ -37,7 +37,7 @@ private:
     // Made again only when what they come from changes, not twenty times a second.
     QString m_fontText;
     QFont m_font;
-    TextLayoutCache m_textLayout;
+    FrameCache m_frameCache;
     // The offset text last found to match the zone, converted only when either changes.
     QString m_checkedOffsetText;
     int m_checkedOffset = 0;

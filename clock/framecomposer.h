@@ -29,16 +29,30 @@ struct FrameInput
     qreal devicePixelRatio = 1;      // the frame has this many pixels per logical pixel
 };
 
-// The laid-out clock text, kept from frame to frame: the text changes a little more often
-// than once a second, the frames twenty times.
-struct TextLayoutCache
+// What is kept from frame to frame: the text changes a little more often than once a second,
+// the frames twenty times. The clock text with its outline is drawn once into a picture of its
+// own and laid over each frame; the glyphs are not smoothed, so each of its pixels is either
+// text or outline or untouched, and laying it over gives the very pixels drawing each copy would.
+struct FrameCache
 {
     QStaticText layout;
     QFont font;
     bool valid = false;
+
+    QImage drawn;      // the text and its outline on transparent ground
+    int margin = 0;    // drawn's top-left lies this far above and left of the text's corner
+    QString drawnText;
+    QFont drawnFont;
+    quint32 drawnTextColor = 0;
+    quint32 drawnBorderColor = 0;
+    bool drawnBorder = false;
+    qreal drawnRatio = 0;
+
+    // Lets go of everything kept; the next frame makes it again.
+    void clear() { *this = FrameCache(); }
 };
 
 // Draws the frame into image, which is reused from tick to tick and reallocated only when the
 // size changes. Coordinates are logical pixels whatever the device pixel ratio. With a cache
-// the text is laid out only when it or its font changes.
-void ComposeFrame(QImage &image, const FrameInput &input, TextLayoutCache *cache = nullptr);
+// the text is laid out and drawn only when it, its font or its colours change.
+void ComposeFrame(QImage &image, const FrameInput &input, FrameCache *cache = nullptr);

@@ -51,6 +51,9 @@ private slots:
     void builtInBackgroundsAreDistinct();
     void fontIsClampedToSaneSizes();
     void highResolutionFrameHasMorePixelsNotLargerText();
+    void keptTextGivesTheSamePixelsAsDrawing_data();
+    void keptTextGivesTheSamePixelsAsDrawing();
+    void keptTextFollowsEachChange();
     void bitmapCacheRejectsNonBitmapsAndSeesChanges();
 };
 
@@ -172,6 +175,88 @@ void TestFrameComposer::highResolutionFrameHasMorePixelsNotLargerText()
     const QImage background = BuiltInBackground(2, 2.0);
     QCOMPARE(background.size(), QSize(402, 322));
     QCOMPARE(background.deviceIndependentSize(), QSizeF(201, 161));
+}
+
+// The text drawn once and laid over each frame must give exactly the pixels of drawing it into
+// the frame, wherever it stands, whatever its size, colours and the frame's pixel ratio.
+void TestFrameComposer::keptTextGivesTheSamePixelsAsDrawing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("border");
+    QTest::addColumn<quint32>("textColor");
+    QTest::addColumn<quint32>("borderColor");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("background");
+    QTest::newRow("defaults") << "@541://66" << 18 << true << 0x000000u << 0xFFFFFFu << QPoint(2, 2) << 1.0 << 0;
+    QTest::newRow("no outline") << "@5://0" << 18 << false << Red << Green << QPoint(40, 60) << 1.0 << 3;
+    QTest::newRow("equal colours") << "@999://98" << 20 << true << Red << Red << QPoint(20, 30) << 1.0 << -1;
+    QTest::newRow("near the right and bottom edges") << "@0://0" << 20 << true << Red << Green << QPoint(180, 170)
+                                                     << 1.0 << 1;
+    QTest::newRow("past the top left corner") << "@270://40" << 30 << true << Green << Red << QPoint(-15, -10) << 1.0
+                                              << 6;
+    QTest::newRow("smallest") << "@123://45" << 1 << true << Red << Green << QPoint(3, 3) << 1.0 << 0;
+    QTest::newRow("largest") << "@888://88" << MaxClockPoints << true << Red << Green << QPoint(-40, 2) << 1.0 << 0;
+    QTest::newRow("twice the pixels") << "@541://66" << 18 << true << Red << Green << QPoint(37, 41) << 2.0 << 2;
+    QTest::newRow("one and a quarter") << "@541://66" << 18 << true << Red << Green << QPoint(37, 41) << 1.25 << 2;
+}
+
+void TestFrameComposer::keptTextGivesTheSamePixelsAsDrawing()
+{
+    QFETCH(QString, text);
+    QFETCH(int, points);
+    QFETCH(bool, border);
+    QFETCH(quint32, textColor);
+    QFETCH(quint32, borderColor);
+    QFETCH(QPoint, position);
+    QFETCH(qreal, ratio);
+    QFETCH(int, background);
+    const QImage picture = background >= 0 ? BuiltInBackground(background, ratio) : QImage();
+    FrameInput in = input(border, textColor, borderColor);
+    in.text = text;
+    in.font = ClockFont(points);
+    in.position = position;
+    in.devicePixelRatio = ratio;
+    in.background = background >= 0 ? &picture : nullptr;
+    QImage drawn, laidOver;
+    ComposeFrame(drawn, in);
+    FrameCache cache;
+    ComposeFrame(laidOver, in, &cache);
+    QVERIFY(countPixels(drawn, ColorFromValue(textColor)) > 0 || points == 1);
+    QCOMPARE(laidOver, drawn);
+}
+
+// One cache through a run of frames: each change of text, colour, outline, font or position
+// shows in the next frame.
+void TestFrameComposer::keptTextFollowsEachChange()
+{
+    FrameCache cache;
+    QImage laidOver, drawn;
+    FrameInput in = input(true);
+    auto same = [&] {
+        ComposeFrame(laidOver, in, &cache);
+        ComposeFrame(drawn, in);
+        return laidOver == drawn;
+    };
+    QVERIFY(same());
+    in.text = QStringLiteral("@541://67");
+    QVERIFY(same());
+    in.textColor = Green;
+    QVERIFY(same());
+    in.borderColor = Red;
+    QVERIFY(same());
+    in.border = false;
+    QVERIFY(same());
+    in.font = ClockFont(40);
+    QVERIFY(same());
+    in.position += QPoint(2, -2);
+    QVERIFY(same());
+    in.devicePixelRatio = 2;
+    QVERIFY(same());
+    cache.clear();
+    in.border = true;
+    QVERIFY(same());
 }
 
 void TestFrameComposer::bitmapCacheRejectsNonBitmapsAndSeesChanges()
