@@ -91,6 +91,7 @@ bool MessageListener::start(quint16 port, const ListenerLimits &limits)
         return false;
     }
     m_limits = limits;
+    m_acceptPausedUntil = 0;
     m_connections.assign(size_t(qMax(0, limits.maxConnections)), Connection());
     m_polled.assign(m_connections.size() + 2, pollfd());
     m_thread = std::thread([this] { serve(); });
@@ -117,9 +118,11 @@ void MessageListener::serve()
     for (;;) {
         const qint64 now = nowMs();
         m_polled[0] = {m_wakeFd, POLLIN, 0};
-        m_polled[1] = {m_listenFd, POLLIN, 0};
+        // While accepting is paused the port is left out: it would report a waiting peer at once.
+        const bool accepting = now >= m_acceptPausedUntil;
+        m_polled[1] = {accepting ? m_listenFd : -1, POLLIN, 0};
         nfds_t count = 2;
-        qint64 nextDeadline = -1;
+        qint64 nextDeadline = accepting ? -1 : m_acceptPausedUntil;
         for (Connection &connection : m_connections) {
             if (connection.fd < 0)
                 continue;
@@ -154,8 +157,13 @@ void MessageListener::accept()
 {
     for (;;) {
         int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            // Out of descriptors or memory: the peer stays queued, so wait a little rather than
+            // spin on a port that keeps reporting it.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                m_acceptPausedUntil = nowMs() + 100;
             return;
+        }
         Connection *free = nullptr;
         for (Connection &connection : m_connections)
             if (connection.fd < 0) {

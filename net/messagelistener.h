@@ -46,6 +46,7 @@ private:
     void answer(Connection &connection);
 
     int m_listenFd = -1;
+    qint64 m_acceptPausedUntil = 0;   // monotonic milliseconds
     int m_wakeFd = -1;
     quint16 m_port = 0;
     ListenerLimits m_limits;

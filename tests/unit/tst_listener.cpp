@@ -4,7 +4,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 class TestListener : public QObject
 {
@@ -20,6 +24,7 @@ private slots:
     void silentClientIsCutOff();
     void connectionsPastTheCapAreClosed();
     void takenPortLeavesItIdle();
+    void peerWaitingForADescriptorIsServedLater();
 
 private:
     // Sends data and collects what comes back until the listener closes the connection.
@@ -161,6 +166,39 @@ void TestListener::takenPortLeavesItIdle()
     MessageListener second;
     QVERIFY(!second.start(holder.serverPort()));
     QCOMPARE(second.port(), quint16(0));
+}
+
+// Out of descriptors, the listener cannot take a peer; it is served once one is free again.
+void TestListener::peerWaitingForADescriptorIsServedLater()
+{
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
+    // The client's socket is made first; then no further descriptor can be opened.
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(client >= 0);
+    const int nextFree = ::dup(0);
+    QVERIFY(nextFree >= 0);
+    ::close(nextFree);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(nextFree);
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &tight) == 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_listener->port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    const bool sent = connected && ::send(client, "waiting\n", 8, MSG_NOSIGNAL) == 8;
+    QTest::qWait(300);
+    char answer[8] = {};
+    const ssize_t early = ::recv(client, answer, sizeof answer, MSG_DONTWAIT);
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &saved) == 0);
+    QVERIFY(connected && sent);
+    QCOMPARE(early, ssize_t(-1)); // nothing yet: the listener could not take the peer
+    pollfd wait{client, POLLIN, 0};
+    QVERIFY(::poll(&wait, 1, 3000) == 1);
+    QCOMPARE(::recv(client, answer, sizeof answer, 0), ssize_t(3));
+    ::close(client);
+    QCOMPARE(QByteArray(answer, 3), QByteArray("OK\n"));
 }
 
 QTEST_GUILESS_MAIN(TestListener)
