@@ -144,7 +144,7 @@ def main():
     with rig.Desktop(tray="sni") as d:
         picture = os.path.join(d.tmp, "background.bmp")
         subprocess.run(["convert", "-size", "201x161", "gradient:skyblue-orange", "BMP3:" + picture], check=True)
-        for round_ in range(a.rounds):
+        for round_ in range(a.rounds if cases else 0):
             for name, ((ref_name, ref_run), config, hide) in cases.items():
                 if config == "busy":
                     configure_busy(d, picture)
@@ -156,8 +156,9 @@ def main():
             print(f"round {round_ + 1}/{a.rounds} done", file=sys.stderr)
 
         keys = ("cpu", "dirty", "rss", "first")
-        print(f"{'program':46} {'CPU %':>6} {'dirty MiB':>9} {'RSS MiB':>8} {'first s':>8}   "
-              f"against its reference in the same runs: CPU ratio, dirty + MiB, first frame ratio")
+        if cases:
+            print(f"{'program':46} {'CPU %':>6} {'dirty MiB':>9} {'RSS MiB':>8} {'first s':>8}   "
+                  f"against its reference in the same runs: CPU ratio, dirty + MiB, first frame ratio")
         for name, runs in references.items():
             med = {k: statistics.median(r[k] for r in runs) for k in keys}
             print(f"{name:46} {med['cpu'] * 100:6.3f} {med['dirty'] / 1024:9.2f} {med['rss'] / 1024:8.1f} "
