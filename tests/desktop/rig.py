@@ -144,6 +144,16 @@ class Desktop:
             f.write(PANEL_CONFIG)
         self.spawn(["xfce4-panel", "--disable-wm-check"])
         wait_until(lambda: self.find_windows("^xfce4-panel$", by="class"), timeout=15, what="the panel")
+        # The panel's window comes before its notification area has registered as a host; a
+        # program started in between finds no StatusNotifierItem host and docks over XEmbed.
+        wait_until(self._sni_host_registered, timeout=15, what="the panel's notification area")
+
+    def _sni_host_registered(self):
+        r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
+                            "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+                            "string:org.kde.StatusNotifierWatcher", "string:IsStatusNotifierHostRegistered"],
+                           env=self.env, capture_output=True, text=True)
+        return r.returncode == 0 and "boolean true" in r.stdout
 
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
