@@ -52,8 +52,8 @@ bool canLayOver(const FrameInput &in)
 
 void drawTextOnce(FrameCache &cache, const FrameInput &in)
 {
-    if (!cache.drawn.isNull() && cache.drawnText == in.text && cache.drawnFont == in.font
-        && cache.drawnTextColor == in.textColor && cache.drawnBorder == in.border
+    // A new text or font lays the text out anew and drops what was drawn (ComposeFrame).
+    if (!cache.drawn.isNull() && cache.drawnTextColor == in.textColor && cache.drawnBorder == in.border
         && (!in.border || cache.drawnBorderColor == in.borderColor) && cache.drawnRatio == in.devicePixelRatio)
         return;
     // Room for glyphs that reach past the laid-out box, and for the outline.
@@ -65,8 +65,6 @@ void drawTextOnce(FrameCache &cache, const FrameInput &in)
     cache.drawn.fill(Qt::transparent);
     QPainter painter(&cache.drawn);
     drawText(painter, in, cache.layout, QPoint(cache.margin, cache.margin));
-    cache.drawnText = in.text;
-    cache.drawnFont = in.font;
     cache.drawnTextColor = in.textColor;
     cache.drawnBorderColor = in.borderColor;
     cache.drawnBorder = in.border;
@@ -86,6 +84,7 @@ void ComposeFrame(QImage &image, const FrameInput &in, FrameCache *cache)
         text.layout.prepare(QTransform(), in.font);
         text.font = in.font;
         text.valid = true;
+        text.drawn = QImage();
     }
     const QSize pixels = (QSizeF(in.size) * in.devicePixelRatio).toSize();
     if (image.size() != pixels || image.format() != QImage::Format_RGB32) {

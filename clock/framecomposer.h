@@ -39,10 +39,8 @@ struct FrameCache
     QFont font;
     bool valid = false;
 
-    QImage drawn;      // the text and its outline on transparent ground
+    QImage drawn;      // the laid-out text and its outline on transparent ground
     int margin = 0;    // drawn's top-left lies this far above and left of the text's corner
-    QString drawnText;
-    QFont drawnFont;
     quint32 drawnTextColor = 0;
     quint32 drawnBorderColor = 0;
     bool drawnBorder = false;
