@@ -3,12 +3,16 @@
 #include "art.h"
 #include "designfont.h"
 #include "freememory.h"
+#include "placement.h"
 #include "skiptaskbar.h"
 #include "tickstate.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QLabel>
 #include <QPainter>
@@ -19,6 +23,27 @@ int TextY = 0;
 bool MoveLeft = false;
 bool MoveUp = false;
 QString TrayTip;
+
+namespace {
+
+// Long enough for a window manager to have framed a window it maps, and for a drag to pause.
+constexpr int PlaceSettleMs = 600;
+// Without a window manager no frame ever comes: the check for one ends after a few seconds.
+constexpr int MaxUnframedChecks = 8;
+
+// Room for a window manager's frame before its real size is known.
+constexpr QMargins GuessedFrame(4, 28, 4, 4);
+
+QList<QRect> usableScreenAreas()
+{
+    QList<QRect> areas;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens)
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+} // namespace
 
 // Paints the last composed frame over the picture holders; until the first frame it is
 // transparent, so the first picture shows.
@@ -54,8 +79,10 @@ TForm3::TForm3(QWidget *parent)
     // makes it (in the desktop's face it would load a face for a bar that is mostly hidden).
     setFont(DesignFont(11));
     setFixedSize(200, 160);
-    move(424, 104);
-    keepOnScreen();
+    m_placeSettle.setSingleShot(true);
+    m_placeSettle.setInterval(PlaceSettleMs);
+    connect(&m_placeSettle, &QTimer::timeout, this, &TForm3::placeSettled);
+    placeAt(std::nullopt);
     createControls();
 }
 
@@ -93,31 +120,100 @@ void TForm3::createControls()
     StatusBar1->hide();
 }
 
-void TForm3::keepOnScreen()
+void TForm3::placeAt(std::optional<QPoint> stored)
 {
-    // The designed place lies off a small or strongly scaled screen: pull the window back in.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize outer(width() + 8, height() + 32);  // room for a window manager's frame
-    QPoint at = pos();
-    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - outer.width())));
-    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - outer.height())));
-    move(at);
+    QPoint wanted;
+    if (stored) {
+        wanted = *stored;
+    } else {
+        const QScreen *primary = QGuiApplication::primaryScreen();
+        wanted = Placement::designedPlace(primary ? primary->geometry() : QRect());
+    }
+    const QMargins frame = knownFrame();
+    const QSize outer = size().grownBy(frame.isNull() ? GuessedFrame : frame);
+    m_place = Placement::keptOnScreens(wanted, outer, usableScreenAreas());
+    m_checkPlace = true;
+    m_unframedChecks = 0;
+    move(m_place);
 }
 
-QSize TForm3::outerSize() const
+QMargins TForm3::knownFrame() const
 {
-    // A window shown again has no frame for the first moments, until the window manager has
-    // framed it: the frame it had before is a better guess than none.
     const QRect outer = frameGeometry();
     const QRect client = geometry();
     const QMargins margins(client.left() - outer.left(), client.top() - outer.top(),
                            outer.right() - client.right(), outer.bottom() - client.bottom());
     if (!margins.isNull())
         m_frameMargins = margins;
-    return (client.marginsAdded(m_frameMargins)).size();
+    return m_frameMargins;
+}
+
+bool TForm3::isFramed() const
+{
+    return isVisible() && frameGeometry() != geometry();
+}
+
+void TForm3::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible())
+        m_placeSettle.start();
+}
+
+void TForm3::placeSettled()
+{
+    if (!isVisible())
+        return;
+    // Unframed, the window is either being mapped or has no window manager to move it at all.
+    if (!isFramed()) {
+        // A window manager may frame the window without moving it, so no move tells of it.
+        if (m_checkPlace && ++m_unframedChecks < MaxUnframedChecks)
+            m_placeSettle.start();
+        return;
+    }
+    if (m_checkPlace) {
+        // Now that the frame's real size is known, the whole of it must be on a screen.
+        m_checkPlace = false;
+        const QPoint kept = Placement::keptOnScreens(m_place, frameGeometry().size(), usableScreenAreas());
+        if (kept != m_place) {
+            m_place = kept;
+            move(kept);
+            return;
+        }
+    }
+    if (pos() == m_place)
+        return;
+    m_place = pos();
+    emit placeChanged(m_place);
+}
+
+void TForm3::contextMenuEvent(QContextMenuEvent *event)
+{
+    QPoint at = event->globalPos();
+    // From the keyboard, at the pointer where it is over the clock, else at the clock's corner.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        at = rect().contains(mapFromGlobal(QCursor::pos())) ? QCursor::pos() : mapToGlobal(QPoint(0, 0));
+    emit menuRequested(at);
+    event->accept();
+}
+
+void TForm3::keyPressEvent(QKeyEvent *event)
+{
+    // Qt makes only a right-click into a context menu request; the keys that ask for one are ours.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    if (menuKey || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(), event->modifiers());
+        contextMenuEvent(&menu);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QSize TForm3::outerSize() const
+{
+    // A window shown again has no frame for the first moments, until the window manager has
+    // framed it: the frame it had before is a better guess than none.
+    return geometry().marginsAdded(knownFrame()).size();
 }
 
 const QImage &TForm3::picture(int index) const
@@ -194,6 +290,8 @@ void TForm3::showEvent(QShowEvent *event)
     if (!Image1->isHidden() && Image1->pixmap().isNull())
         Image1->setPixmap(QPixmap::fromImage(BuiltInBackground(0, devicePixelRatioF())));
     QWidget::showEvent(event);
+    if (m_checkPlace)
+        m_placeSettle.start();
 }
 
 // A clock closed to the tray may stay so all day: what only the window shows (the last frame, the
@@ -226,6 +324,12 @@ void TForm3::FormResize()
 
 void TForm3::setVisible(bool visible)
 {
+    // A place the user let go of just before closing the window still counts.
+    if (!visible && isVisible() && m_placeSettle.isActive()) {
+        m_placeSettle.stop();
+        m_checkPlace = false;
+        placeSettled();
+    }
     // A window hidden on minimise comes back as a window, not as an icon. Clearing the state of
     // a native window that is still there would ask the window manager to map it at once, so
     // the old native window goes and the new one starts in the normal state.

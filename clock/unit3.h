@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+#include <QTimer>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QStatusBar;
@@ -36,6 +39,18 @@ public:
 
     void setVisible(bool visible) override;
 
+    // Puts the window at a stored place, or at the designed one when there is none; either is
+    // kept wholly on the screens there are, frame and title bar included.
+    void placeAt(std::optional<QPoint> stored);
+
+signals:
+    // The user has moved the window and let go of it: its outer top-left corner.
+    void placeChanged(QPoint place);
+    // The program's menu is asked for over the clock (right-click, menu key or Shift+F10).
+    void menuRequested(QPoint globalPos);
+
+public:
+
     QLabel *Image1 = nullptr;
     QLabel *Image4 = nullptr;
     QLabel *Image5 = nullptr;
@@ -50,10 +65,16 @@ protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void createControls();
-    void keepOnScreen();
+    // The frame the window manager gave the window, or the last one it had; none before that.
+    QMargins knownFrame() const;
+    bool isFramed() const;
+    void placeSettled();
     void FormResize();
 
     mutable QImage m_picture;
@@ -62,4 +83,12 @@ private:
     QImage m_frame;
     FrameView *m_view = nullptr;
     mutable QMargins m_frameMargins;
+    // Where the program last put the window or last stored it: a move elsewhere is the user's.
+    QPoint m_place;
+    // The place is checked once more when the window manager's frame is known.
+    bool m_checkPlace = false;
+    int m_unframedChecks = 0;
+    // Moves come in bursts while the user drags and while the window manager maps the window
+    // (briefly at 0,0, before its frame is known): the place is read once they have settled.
+    QTimer m_placeSettle;
 };

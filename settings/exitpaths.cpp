@@ -22,8 +22,10 @@ void TForm1::FormPaint()
     // Hiding a window from inside its own paint is left to the event loop.
     QTimer::singleShot(0, this, [this] {
         hide();
-        if (m_clockWindow)
-            m_clockWindow->show();
+        if (!m_clockWindow)
+            return;
+        restoreClockPlace();
+        m_clockWindow->show();
     });
 }
 

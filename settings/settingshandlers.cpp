@@ -4,6 +4,7 @@
 #include "colorpanel.h"
 #include "dop1.h"
 #include "errorbox.h"
+#include "placement.h"
 #include "tickoraerror.h"
 #include "unit3.h"
 #include "updown.h"
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr int BmpFileIndex = 7;
+
+// The clock's outer top-left corner, "left,top"; missing (read as "0") until the user moves it.
+const QString PositionSetting = QStringLiteral("Position");
 
 QString switchText(const QCheckBox *box)
 {
@@ -121,6 +125,22 @@ void TForm1::Edit2Change()
     if (!Dop1::IsInteger(Edit2->text()))
         Edit2->setText(QStringLiteral("18"));
     storeSetting(QStringLiteral("Fontsize"), Edit2->text());
+}
+
+void TForm1::clockMoved(QPoint place)
+{
+    storeSetting(PositionSetting, Placement::toText(place));
+}
+
+void TForm1::restoreClockPlace()
+{
+    std::optional<QPoint> stored;
+    try {
+        stored = Placement::fromText(Dop1::ReadSetting(PositionSetting));
+    } catch (const TickoraError &) {
+        // A place that cannot be read is no place: the clock goes where it was designed to.
+    }
+    m_clockWindow->placeAt(stored);
 }
 
 void TForm1::BitBtn2Click()
