@@ -20,6 +20,12 @@ void TForm1::createMenu()
     N1->setObjectName(QStringLiteral("N1"));
     Beenden1 = PopupMenu1->addAction(QStringLiteral("B&eenden"));
     Beenden1->setObjectName(QStringLiteral("Beenden1"));
+
+    // Where no tray shows an icon (stock GNOME, a bare window manager), the clock window is the
+    // program's only way to its settings and its end: it carries the same menu.
+    m_clockMenu = new QMenu(this);
+    m_clockMenu->setObjectName(QStringLiteral("ClockMenu"));
+    m_clockMenu->addActions(PopupMenu1->actions());
 }
 
 
@@ -46,6 +52,12 @@ void TForm1::WMTrayNotifyContext()
     // Runs for the right-click and again as the menu shows; the clock is closed once.
     if (m_clockWindow && m_clockWindow->isVisible())
         m_clockWindow->close();
+}
+
+void TForm1::clockMenuRequested(QPoint globalPos)
+{
+    // Not exec(): a menu opened in the middle of a tick would hold the clock still.
+    m_clockMenu->popup(globalPos);
 }
 
 void TForm1::Uhrzeitanzeigen1Click()

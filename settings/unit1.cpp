@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -98,6 +100,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     // Most trays draw the exported menu themselves and never report a right-click: the menu
     // about to show is the one moment every kind of tray has in common.
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::WMTrayNotifyContext);
+    // A tray that draws the tip over its open menu would cover the menu's items once a beat.
+    connect(PopupMenu1, &QMenu::aboutToShow, m_tray, [this] { m_tray->hold(true); });
+    connect(PopupMenu1, &QMenu::aboutToHide, m_tray, [this] { m_tray->hold(false); });
 
     m_addresses = new AddressList(ListBox1, this);
 
@@ -115,6 +120,8 @@ void TForm1::setWindows(QDialog *aboutWindow, TForm3 *clockWindow)
     m_clockWindow = clockWindow;
     m_controls = std::make_unique<ControlsView>(*this);
     m_tick = std::make_unique<ClockTick>(clockWindow, *m_controls, *m_controls);
+    connect(clockWindow, &TForm3::menuRequested, this, &TForm1::clockMenuRequested);
+    connect(clockWindow, &TForm3::placeChanged, this, &TForm1::clockMoved);
 }
 
 void TForm1::createControls()
@@ -284,6 +291,15 @@ QFileDialog *TForm1::pictureDialog()
     preview->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     if (auto *grid = qobject_cast<QGridLayout *>(OpenPictureDialog1->layout()))
         grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+    // The file name's completion list is a popup of its own: left open when Enter accepts the
+    // dialog, it would stay over the settings window and take the next key.
+    connect(OpenPictureDialog1, &QDialog::finished, OpenPictureDialog1, [dialog = OpenPictureDialog1] {
+        const QList<QCompleter *> completers = dialog->findChildren<QCompleter *>();
+        for (QCompleter *completer : completers) {
+            if (completer->popup())
+                completer->popup()->hide();
+        }
+    });
     connect(OpenPictureDialog1, &QFileDialog::currentChanged, preview, [preview](const QString &path) {
         const QImage image(path);
         if (image.isNull())

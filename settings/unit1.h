@@ -68,6 +68,11 @@ public:
     void Beenden1Click();
     void WMTrayNotifyDoubleClick();
     void WMTrayNotifyContext();
+    // The program's menu over the clock window; unlike the tray's, it leaves the clock shown.
+    void clockMenuRequested(QPoint globalPos);
+    void clockMoved(QPoint place);
+    // The same actions as PopupMenu1, popped up over the clock window.
+    QMenu *clockMenu() const { return m_clockMenu; }
 
     bool TrayMessage(NotifyIcon::Message message);
     // Whether the start-up load has filled the zone offset; from then on the tick keeps it current.
@@ -142,6 +147,7 @@ private:
     void setTabOrder();
 
     void FormPaint();
+    void restoreClockPlace();
     void reportTickError(const QString &message);
     bool runColorDialog(ColorPanel *panel);
 
@@ -156,6 +162,7 @@ private:
     QDialog *m_aboutWindow = nullptr;
     TForm3 *m_clockWindow = nullptr;
     NotifyIcon *m_tray = nullptr;
+    QMenu *m_clockMenu = nullptr;
     AddressList *m_addresses = nullptr;
     std::unique_ptr<ControlsView> m_controls;
     std::unique_ptr<ClockTick> m_tick;

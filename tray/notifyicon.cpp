@@ -48,10 +48,10 @@ bool NotifyIcon::send(Message message, const QString &tip)
         // Twenty ticks a second carry the same text most of the time; a tray host needs to
         // hear only of real changes.
         const QString cut = tip.left(MaxTipLength);
-        if (cut != m_tip) {
-            m_tip = cut;
-            m_icon->setToolTip(m_tip);
-        }
+        if (m_held)
+            m_heldTip = cut;
+        else if (cut != m_tip)
+            setTip(cut);
         return true;
     }
     case Delete:
@@ -61,6 +61,23 @@ bool NotifyIcon::send(Message message, const QString &tip)
         return true;
     }
     return false;
+}
+
+void NotifyIcon::hold(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (held)
+        m_heldTip = m_tip;
+    else if (m_heldTip != m_tip && m_icon->isVisible())
+        setTip(m_heldTip);
+}
+
+void NotifyIcon::setTip(const QString &tip)
+{
+    m_tip = tip;
+    m_icon->setToolTip(m_tip);
 }
 
 bool NotifyIcon::isShown() const

@@ -22,6 +22,9 @@ public:
     // Answers whether the tray accepted the message. Only a modify carries the tip.
     bool send(Message message, const QString &tip = QString());
 
+    // While held, the tip stays as it is; modifies are kept and the newest shown on release.
+    void hold(bool held);
+
     bool isShown() const;
     QString tip() const { return m_tip; }
 
@@ -31,8 +34,11 @@ signals:
 
 private:
     void onActivated(int reason);
+    void setTip(const QString &tip);
 
     QSystemTrayIcon *m_icon = nullptr;
     QString m_tip;
+    QString m_heldTip;
+    bool m_held = false;
     bool m_clickActivates = false;
 };
