@@ -1,6 +1,7 @@
 // Entry: one copy at a time, three windows, the message loop.
 #include "art.h"
 #include "errorbox.h"
+#include "runningcopy.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
 #include "tickoraerror.h"
@@ -9,6 +10,7 @@
 #include "unit3.h"
 
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 #include <cstdio>
 #include <memory>
 
@@ -50,6 +52,10 @@ int main(int argc, char *argv[])
 
     SingleInstanceLock lock;
     if (!lock.acquire()) {
+        // Where no tray holds the running copy's icon, its clock may be closed with no way
+        // back to it but this start. Where a tray holds it, the icon is the way back.
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            RunningCopy::activate();
         QMessageBox::warning(nullptr, ApplicationTitle,
                              QStringLiteral("Another Instance of this Program is still running."), QMessageBox::Ok);
         return 0;
@@ -64,6 +70,7 @@ int main(int argc, char *argv[])
         auto form2 = std::make_unique<TForm2>();
         auto form3 = std::make_unique<TForm3>();
         form1->setWindows(form2.get(), form3.get());
+        RunningCopy::serve(form1.get(), [form = form1.get()] { form->Uhrzeitanzeigen1Click(); });
 
         QObject::connect(form1.get(), &TForm1::terminateRequested, &app, &QCoreApplication::quit);
         QObject::connect(&app, &TickoraApplication::terminationRequested, form1.get(), &QWidget::close);

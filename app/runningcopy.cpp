@@ -1,0 +1,70 @@
+// The running copy on the desktop's session bus: the freedesktop application interface.
+#include "runningcopy.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+namespace RunningCopy {
+
+const QString ServiceName = QStringLiteral("org.varnholt.Tickora");
+const QString ObjectPath = QStringLiteral("/org/varnholt/Tickora");
+
+namespace {
+
+const QString Interface = QStringLiteral("org.freedesktop.Application");
+
+// A copy that is stuck, or a stranger holding the name, must not keep a second start waiting.
+constexpr int AnswerTimeoutMs = 3000;
+
+} // namespace
+
+bool serve(QObject *owner, std::function<void()> activate)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    auto *object = new ApplicationInterface(std::move(activate), owner);
+    if (!bus.registerObject(ObjectPath, object, QDBusConnection::ExportAllSlots))
+        return false;
+    // Only one copy runs (the lock says so), yet a name left to a stale holder is not taken over.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        ServiceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+}
+
+bool activate()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(ServiceName, ObjectPath, Interface, QStringLiteral("Activate"));
+    call << QVariantMap();
+    const QDBusMessage answer = bus.call(call, QDBus::Block, AnswerTimeoutMs);
+    return answer.type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace RunningCopy
+
+ApplicationInterface::ApplicationInterface(std::function<void()> activate, QObject *parent)
+    : QObject(parent), m_activate(std::move(activate))
+{
+}
+
+void ApplicationInterface::Activate(const QVariantMap &)
+{
+    m_activate();
+}
+
+void ApplicationInterface::Open(const QStringList &, const QVariantMap &)
+{
+    // The clock opens no files: asked to, it comes forward as a launcher expects.
+    m_activate();
+}
+
+void ApplicationInterface::ActivateAction(const QString &, const QVariantList &, const QVariantMap &)
+{
+    // It offers no actions either.
+    m_activate();
+}

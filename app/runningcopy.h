@@ -1,0 +1,40 @@
+// The running copy on the desktop's session bus: a second start reaches it there.
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+#include <functional>
+
+namespace RunningCopy {
+
+// The well-known name, the desktop entry's id, and the object path the name implies.
+extern const QString ServiceName;
+extern const QString ObjectPath;
+
+// Offers the standard application interface under the well-known name, so a second start and
+// launchers can bring the program forward; activate runs for each such request. False without
+// a session bus or when the name is taken.
+bool serve(QObject *owner, std::function<void()> activate);
+
+// Asks the copy that holds the name to come forward, waiting a few seconds at most for it to
+// answer. False without a session bus or without an answer.
+bool activate();
+
+} // namespace RunningCopy
+
+// The application interface's methods; every one of them brings the clock forward.
+class ApplicationInterface : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+public:
+    ApplicationInterface(std::function<void()> activate, QObject *parent);
+
+public slots:
+    void Activate(const QVariantMap &platformData);
+    void Open(const QStringList &uris, const QVariantMap &platformData);
+    void ActivateAction(const QString &actionName, const QVariantList &parameter, const QVariantMap &platformData);
+
+private:
+    std::function<void()> m_activate;
+};
