@@ -86,6 +86,13 @@ TForm3::TForm3(QWidget *parent)
     createControls();
 }
 
+TForm3::~TForm3()
+{
+    // Hiding hands the focus to another window, whose controls' handlers may reach back in
+    // here: while the holders and the bar still exist, not from QWidget's destructor after them.
+    hide();
+}
+
 void TForm3::createControls()
 {
     QLabel **holders[] = {&Image1, &Image4, &Image5, &Image6, &Image7, &Image8, &Image9};

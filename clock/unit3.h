@@ -17,6 +17,7 @@ class TForm3 : public QWidget
     Q_OBJECT
 public:
     explicit TForm3(QWidget *parent = nullptr);
+    ~TForm3() override;
 
     // Outer size, frame and caption included; while the window manager has not framed the
     // window yet, with the frame it had last.

@@ -11,7 +11,9 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -81,6 +83,15 @@ void TForm1::Button3Click()
 {
     QFileDialog *dialog = pictureDialog();
     const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    // The file name's completion list is a popup of its own: Enter accepts the dialog while the
+    // list stays open over this window, and the focus follows the list out with the dialog, so
+    // the next key would reach nothing here.
+    const QList<QCompleter *> completers = dialog->findChildren<QCompleter *>();
+    for (QCompleter *completer : completers) {
+        if (completer->popup())
+            completer->popup()->hide();
+    }
+    activateWindow();
     if (confirmed)
         Memo1->setText(dialog->selectedFiles().constFirst());
     if (!Dop1::FileReadable(Memo1->text()))

@@ -8,6 +8,7 @@
 #include "controlsview.h"
 #include "designfont.h"
 #include "errorbox.h"
+#include "focusmarkstyle.h"
 #include "freememory.h"
 #include "messagelistener.h"
 #include "tickoraerror.h"
@@ -19,8 +20,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QCompleter>
-#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -112,7 +111,13 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     createTimers();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The editable list commits its text when it loses the focus, which happens while QWidget's
+    // destructor closes the window, after this window's own members have gone.
+    ComboBox1->disconnect(this);
+    ComboBox1->lineEdit()->disconnect(this);
+}
 
 void TForm1::setWindows(QDialog *aboutWindow, TForm3 *clockWindow)
 {
@@ -210,6 +215,10 @@ void TForm1::createControls()
     BitBtn3->setIcon(glyph("close"));
     BitBtn4 = makeButton(QStringLiteral("BitBtn4"), QStringLiteral("&Info"), {320, 256, 89, 25}, this);
     BitBtn4->setIcon(glyph("help"));
+    auto *focusMarks = new FocusMarkStyle;
+    focusMarks->setParent(this);
+    for (QWidget *control : std::initializer_list<QWidget *>{Button1, Button2, Button3, BitBtn2, BitBtn3, BitBtn4, ListBox1})
+        control->setStyle(focusMarks);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -291,15 +300,6 @@ QFileDialog *TForm1::pictureDialog()
     preview->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     if (auto *grid = qobject_cast<QGridLayout *>(OpenPictureDialog1->layout()))
         grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
-    // The file name's completion list is a popup of its own: left open when Enter accepts the
-    // dialog, it would stay over the settings window and take the next key.
-    connect(OpenPictureDialog1, &QDialog::finished, OpenPictureDialog1, [dialog = OpenPictureDialog1] {
-        const QList<QCompleter *> completers = dialog->findChildren<QCompleter *>();
-        for (QCompleter *completer : completers) {
-            if (completer->popup())
-                completer->popup()->hide();
-        }
-    });
     connect(OpenPictureDialog1, &QFileDialog::currentChanged, preview, [preview](const QString &path) {
         const QImage image(path);
         if (image.isNull())

@@ -4,6 +4,7 @@
 #include "notifyicon.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -160,7 +161,9 @@ private:
     void noteLoadError(const QString &message);
 
     QDialog *m_aboutWindow = nullptr;
-    TForm3 *m_clockWindow = nullptr;
+    // Windows close in any order at the end; a handler run by a closing control must not reach
+    // a clock window that has gone already.
+    QPointer<TForm3> m_clockWindow;
     NotifyIcon *m_tray = nullptr;
     QMenu *m_clockMenu = nullptr;
     AddressList *m_addresses = nullptr;
