@@ -88,6 +88,31 @@ class Desktop:
         return False
 
     def _start(self):
+        self._make_home()
+        self.display = self._start_xvfb()
+        self.env["DISPLAY"] = self.display
+        self.spawn(["openbox", "--sm-disable"])
+        wait_until(lambda: self._wm_running(), timeout=10, what="openbox")
+        if self.tray == "bus":
+            self._start_bus()  # a session bus with no tray host on it
+        if self.tray == "sni":
+            self._start_bus()
+            self.watcher = self.spawn([SYSTEM_PYTHON, os.path.join(HERE, "sni_watcher.py")],
+                                      stdout=subprocess.PIPE)
+            line = self.watcher.stdout.readline().decode().strip()
+            if line != "ready":
+                raise AssertionError(f"watcher did not start: {line!r}")
+        elif self.tray == "panel":
+            self._start_panel()
+        elif self.tray == "xembed":
+            self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                        "--height", "32", "--SetDockType", "true", "--transparent", "false",
+                        "--tint", "0x404040"])
+            wait_until(lambda: self.find_windows("^trayer$", onlyvisible=True, by="class"), timeout=10,
+                       what="trayer")
+
+    def _make_home(self):
+        """The test's temporary folder with an isolated home, and the environment pointing there."""
         self.tmp = tempfile.mkdtemp(prefix="tickora-desktop-")
         home = os.path.join(self.tmp, "home")
         config = os.path.join(self.tmp, "config")
@@ -111,27 +136,6 @@ class Desktop:
         for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
             if name in os.environ:
                 self.env[name] = os.environ[name]
-        self.display = self._start_xvfb()
-        self.env["DISPLAY"] = self.display
-        self.spawn(["openbox", "--sm-disable"])
-        wait_until(lambda: self._wm_running(), timeout=10, what="openbox")
-        if self.tray == "bus":
-            self._start_bus()  # a session bus with no tray host on it
-        if self.tray == "sni":
-            self._start_bus()
-            self.watcher = self.spawn([SYSTEM_PYTHON, os.path.join(HERE, "sni_watcher.py")],
-                                      stdout=subprocess.PIPE)
-            line = self.watcher.stdout.readline().decode().strip()
-            if line != "ready":
-                raise AssertionError(f"watcher did not start: {line!r}")
-        elif self.tray == "panel":
-            self._start_panel()
-        elif self.tray == "xembed":
-            self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                        "--height", "32", "--SetDockType", "true", "--transparent", "false",
-                        "--tint", "0x404040"])
-            wait_until(lambda: self.find_windows("^trayer$", onlyvisible=True, by="class"), timeout=10,
-                       what="trayer")
 
     def _start_panel(self):
         """A real desktop panel (Xfce's) along the top edge with its notification area only: a
@@ -176,11 +180,15 @@ class Desktop:
     def _start_bus(self, activatable=()):
         """A private session bus; activatable names the system's D-Bus services it may start
         on demand (for example a panel's settings daemon), and no others."""
-        address_file = os.path.join(self.tmp, "bus-address")
-        config = os.path.join(self.tmp, "bus.conf")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._private_bus("bus", activatable)
+
+    def _private_bus(self, name, activatable=()):
+        """Starts a bus daemon of our own, its files named after name, and returns its address."""
+        address_file = os.path.join(self.tmp, f"{name}-address")
+        config = os.path.join(self.tmp, f"{name}.conf")
         services = ""
         if activatable:
-            service_dir = os.path.join(self.tmp, "dbus-services")
+            service_dir = os.path.join(self.tmp, f"{name}-services")
             os.makedirs(service_dir)
             for name in activatable:
                 shutil.copy(f"/usr/share/dbus-1/services/{name}.service", service_dir)
@@ -205,8 +213,7 @@ class Desktop:
         def address():
             with open(address_file) as f:
                 return f.read().strip()
-        address = wait_until(address, timeout=10, what="the D-Bus bus")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        return wait_until(address, timeout=10, what="the D-Bus bus")
 
     def _wm_running(self):
         r = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
@@ -301,6 +308,10 @@ class Desktop:
     def screenshot(self, path, wid=None):
         argv = ["import", "-display", self.display, "-window", str(wid) if wid else "root", path]
         self.run(argv)
+        return self._keep(path)
+
+    def _keep(self, path):
+        """Copies a screenshot to the artifacts folder, when the run names one."""
         if self.artifacts:
             os.makedirs(self.artifacts, exist_ok=True)
             shutil.copy(path, os.path.join(self.artifacts, os.path.basename(path)))
