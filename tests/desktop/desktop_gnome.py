@@ -1,0 +1,62 @@
+"""The clock on stock GNOME (GNOME Shell, no tray extension, the clock through XWayland): it shows
+and ticks at the place the user left it, whole on the screen though the shell's title bar is
+taller than the room kept for one, its own menu opens the settings, and a closed clock comes back
+when the program is started again."""
+
+import os
+import time
+import unittest
+
+import gnome
+import rig
+
+CLOCK = "^Varnholt Tickora 4 PRESK$"
+SETTINGS = "^Varnholt Tickora-Clock$"
+MESSAGE = "^Varnholt Tickora$"
+
+
+class Gnome(unittest.TestCase):
+    def test_reachable_without_a_tray(self):
+        with gnome.GnomeDesktop() as d:
+            # Left by the user at the foot of the 800-pixel screen, as another window manager
+            # framed it: the shell's taller frame would reach past the edge.
+            rig.write_config(d, '[General]\nRESET=NO\nPosition="500,608"\n')
+            p = d.start_tickora()
+            clock = d.wait_window(CLOCK, pid=p.pid)
+            time.sleep(1.5)
+            top = int(d.run(["xprop", "-id", str(clock), "_NET_FRAME_EXTENTS"]).stdout.split(",")[2])
+            x, y, w, h = d.geometry(clock)
+            self.assertEqual(x, 500)
+            self.assertLessEqual(y + h, 800)
+            self.assertGreaterEqual(y - top, 0)
+            # Kept on the screen by the program, not moved by the user: the stored place stays.
+            self.assertEqual(rig.read_config(d)["Position"], '"500,608"')
+            a = d.screenshot(os.path.join(d.tmp, "gnome-clock-a.png"), clock)
+            time.sleep(0.6)
+            b = d.screenshot(os.path.join(d.tmp, "gnome-clock-b.png"), clock)
+            self.assertTrue(rig.images_differ(a, b), "the clock does not tick")
+
+            # Right-click on the clock: the program's menu, and its settings entry.
+            d.click(clock, 60, 60, button=3)
+            time.sleep(0.5)
+            d.screenshot(os.path.join(d.tmp, "gnome-clock-menu.png"))
+            d.key(clock, "s")
+            d.wait_window(SETTINGS, pid=p.pid)
+            d.screenshot(os.path.join(d.tmp, "gnome-settings.png"))
+            self.assertTrue(d.find_windows(CLOCK, pid=p.pid))
+
+            # Closed, the clock has no icon to come back from: starting the program brings it.
+            d.close_window(clock)
+            d.wait_no_window(CLOCK, pid=p.pid)
+            second = d.start_tickora(wait_for_clock=False)
+            d.wait_window(CLOCK, pid=p.pid)
+            box = d.wait_window(MESSAGE, pid=second.pid)
+            d.key(box, "Return")
+            self.assertEqual(rig.exited(second), 0)
+            self.assertIsNone(p.poll())
+            d.wait_window(CLOCK, pid=p.pid)
+            d.screenshot(os.path.join(d.tmp, "gnome-clock-back.png"))
+
+
+if __name__ == "__main__":
+    rig.main()
