@@ -6,6 +6,7 @@
 #include <QDBusInterface>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 
@@ -65,12 +66,25 @@ bool NotifyIcon::send(Message message, const QString &tip)
 
 void NotifyIcon::hold(bool held)
 {
-    if (held == m_held)
+    if (!m_holdLimit) {
+        m_holdLimit = new QTimer(this);
+        m_holdLimit->setSingleShot(true);
+        m_holdLimit->setInterval(HoldAtMostMs);
+        connect(m_holdLimit, &QTimer::timeout, this, [this] { hold(false); });
+    }
+    if (held) {
+        // A menu opened again while held starts the limit afresh.
+        if (!m_held)
+            m_heldTip = m_tip;
+        m_held = true;
+        m_holdLimit->start();
         return;
-    m_held = held;
-    if (held)
-        m_heldTip = m_tip;
-    else if (m_heldTip != m_tip && m_icon->isVisible())
+    }
+    m_holdLimit->stop();
+    if (!m_held)
+        return;
+    m_held = false;
+    if (m_heldTip != m_tip && m_icon->isVisible())
         setTip(m_heldTip);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QMenu;
+class QTimer;
 class QSystemTrayIcon;
 
 class NotifyIcon : public QObject
@@ -23,6 +24,8 @@ public:
     bool send(Message message, const QString &tip = QString());
 
     // While held, the tip stays as it is; modifies are kept and the newest shown on release.
+    // Some trays never say that their menu has closed: a hold ends by itself after this long.
+    static constexpr int HoldAtMostMs = 6000;
     void hold(bool held);
 
     bool isShown() const;
@@ -40,5 +43,6 @@ private:
     QString m_tip;
     QString m_heldTip;
     bool m_held = false;
+    QTimer *m_holdLimit = nullptr;
     bool m_clickActivates = false;
 };

@@ -1,6 +1,7 @@
 """The tray icon in a real desktop panel (Xfce's notification area), which draws the exported menu
-itself and never asks the program for a context menu: the tip is the reading, a right-click hides
-the clock and shows the menu, a click shows the clock, and the menu's entries work."""
+itself and never asks the program for a context menu: the tip is the reading and holds still while
+the menu is open, a right-click hides the clock and shows the menu, a click shows the clock, the
+menu's entries work, and a second start leaves the first copy as it is."""
 
 import os
 import time
@@ -75,6 +76,45 @@ class TrayPanel(unittest.TestCase):
             self.choose(d, menu, "B&eenden")
             self.assertEqual(rig.exited(p), 0)
             rig.wait_until(lambda: tray.items() == [], what="the item to go")
+
+    def test_tip_holds_while_the_menu_is_open(self):
+        with rig.Desktop(tray="panel") as d:
+            p = d.start_tickora()
+            tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
+            item = rig.wait_until(tray.items, what="the item in the panel")[0]
+            time.sleep(1)
+            self.assertGreater(len(rig.watch(lambda: tray.tooltip(item), 2.0)), 1, "the tip does not change")
+            # The panel draws the tip over its own open menu each time the tip changes.
+            self.right_click_menu(d, p)
+            self.assertEqual(len(rig.watch(lambda: tray.tooltip(item), 2.5)), 1, "the tip changed under the menu")
+            # This panel never says that its menu has closed: the tip is held a few seconds at most.
+            d.run(["xdotool", "key", "Escape"])
+            rig.wait_until(lambda: not windows_of_type(d, "POPUP_MENU"), what="the menu to close")
+            held = tray.tooltip(item)
+            rig.wait_until(lambda: tray.tooltip(item) != held, timeout=10, what="the tip to move on")
+            # A chosen entry closes the menu: the tip is current again at once.
+            self.right_click_menu(d, p)
+            time.sleep(1.0)
+            self.choose(d, None, "Uhrzeit an&zeigen")
+            d.wait_window(CLOCK, pid=p.pid)
+            self.assertGreater(len(rig.watch(lambda: tray.tooltip(item), 2.0)), 1, "the tip stays held")
+
+    def test_second_start_leaves_the_first_copy_alone(self):
+        with rig.Desktop(tray="panel") as d:
+            first = d.start_tickora()
+            clock = d.wait_window(CLOCK, pid=first.pid)
+            tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
+            rig.wait_until(tray.items, what="the item in the panel")
+            d.close_window(clock)
+            d.wait_no_window(CLOCK, pid=first.pid)
+            second = d.start_tickora(wait_for_clock=False)
+            box = d.wait_window("^Varnholt Tickora$", pid=second.pid)
+            d.key(box, "Return")
+            self.assertEqual(rig.exited(second), 0)
+            # The icon is the way back here: the clock stays where the user put it, in the tray.
+            time.sleep(0.5)
+            self.assertEqual(d.find_windows(CLOCK, pid=first.pid), [])
+            self.assertIsNone(first.poll())
 
 
 if __name__ == "__main__":

@@ -122,6 +122,14 @@ void TestClockMenu::tipHeldWhileTrayMenuOpen()
     TrayTip = QStringLiteral("@100://13");
     f.TrayMessage(NotifyIcon::Modify);
     QCOMPARE(tip(), QStringLiteral("@100://13"));
+
+    // A tray that draws the menu itself may never say it closed; a chosen entry tells.
+    emit f.PopupMenu1->aboutToShow();
+    TrayTip = QStringLiteral("@100://14");
+    f.TrayMessage(NotifyIcon::Modify);
+    QCOMPARE(tip(), QStringLiteral("@100://13"));
+    f.Einstellungen1->trigger();
+    QCOMPARE(tip(), QStringLiteral("@100://14"));
 }
 
 void TestClockMenu::movedClockStoresItsPlace()
