@@ -12,7 +12,6 @@ import rig
 
 CLOCK = "^Varnholt Tickora 4 PRESK$"
 SETTINGS = "^Varnholt Tickora-Clock$"
-MESSAGE = "^Varnholt Tickora$"
 
 
 class Gnome(unittest.TestCase):
@@ -46,13 +45,7 @@ class Gnome(unittest.TestCase):
             self.assertTrue(d.find_windows(CLOCK, pid=p.pid))
 
             # Closed, the clock has no icon to come back from: starting the program brings it.
-            d.close_window(clock)
-            d.wait_no_window(CLOCK, pid=p.pid)
-            second = d.start_tickora(wait_for_clock=False)
-            d.wait_window(CLOCK, pid=p.pid)
-            box = d.wait_window(MESSAGE, pid=second.pid)
-            d.key(box, "Return")
-            self.assertEqual(rig.exited(second), 0)
+            self.assertEqual(rig.close_clock_and_start_again(d, p), 0)
             self.assertIsNone(p.poll())
             d.wait_window(CLOCK, pid=p.pid)
             d.screenshot(os.path.join(d.tmp, "gnome-clock-back.png"))

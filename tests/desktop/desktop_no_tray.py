@@ -10,7 +10,6 @@ import rig
 
 CLOCK = "^Varnholt Tickora 4 PRESK$"
 SETTINGS = "^Varnholt Tickora-Clock$"
-MESSAGE = "^Varnholt Tickora$"
 
 
 def frame(d, wid):
@@ -67,30 +66,17 @@ class NoTray(unittest.TestCase):
     def test_second_start_brings_a_closed_clock_back(self):
         with rig.Desktop(tray="bus") as d:
             first = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=first.pid)
-            d.close_window(clock)
-            d.wait_no_window(CLOCK, pid=first.pid)
-            second = d.start_tickora(wait_for_clock=False)
-            # The clock comes back, then the message says why the second copy ends.
-            d.wait_window(CLOCK, pid=first.pid)
-            box = d.wait_window(MESSAGE, pid=second.pid)
-            d.key(box, "Return")
-            self.assertEqual(rig.exited(second), 0)
+            self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
             self.assertIsNone(first.poll())
-            # (A search made while the message box goes may miss windows: xdotool gives up on
-            # a window that vanishes under it.)
+            # (Waited for: a search made while the message box goes may miss windows, as
+            # xdotool gives up on a window that vanishes under it.)
             d.wait_window(CLOCK, pid=first.pid)
 
     def test_without_a_session_bus_the_second_start_only_says_so(self):
         with rig.Desktop() as d:
             first = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=first.pid)
-            d.close_window(clock)
-            d.wait_no_window(CLOCK, pid=first.pid)
-            second = d.start_tickora(wait_for_clock=False)
-            box = d.wait_window(MESSAGE, pid=second.pid)
-            d.key(box, "Return")
-            self.assertEqual(rig.exited(second), 0)
+            self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
+            time.sleep(0.5)
             self.assertEqual(d.find_windows(CLOCK, pid=first.pid), [])
             self.assertIsNone(first.poll())
 

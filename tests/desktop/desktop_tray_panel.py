@@ -102,15 +102,9 @@ class TrayPanel(unittest.TestCase):
     def test_second_start_leaves_the_first_copy_alone(self):
         with rig.Desktop(tray="panel") as d:
             first = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=first.pid)
             tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
             rig.wait_until(tray.items, what="the item in the panel")
-            d.close_window(clock)
-            d.wait_no_window(CLOCK, pid=first.pid)
-            second = d.start_tickora(wait_for_clock=False)
-            box = d.wait_window("^Varnholt Tickora$", pid=second.pid)
-            d.key(box, "Return")
-            self.assertEqual(rig.exited(second), 0)
+            self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
             # The icon is the way back here: the clock stays where the user put it, in the tray.
             time.sleep(0.5)
             self.assertEqual(d.find_windows(CLOCK, pid=first.pid), [])

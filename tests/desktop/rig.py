@@ -454,6 +454,18 @@ def watch(sample, seconds, interval=0.2):
     return seen
 
 
+def close_clock_and_start_again(desktop, first, env=None):
+    """Closes the running copy's clock with its close box, starts a second copy, answers its
+    message and returns the second copy's exit status."""
+    clock = desktop.wait_window("^Varnholt Tickora 4 PRESK$", pid=first.pid)
+    desktop.close_window(clock)
+    desktop.wait_no_window("^Varnholt Tickora 4 PRESK$", pid=first.pid)
+    second = desktop.start_tickora(env=env, wait_for_clock=False)
+    box = desktop.wait_window("^Varnholt Tickora$", pid=second.pid)
+    desktop.key(box, "Return")
+    return exited(second)
+
+
 def exited(proc, timeout=10):
     try:
         return proc.wait(timeout=timeout)
