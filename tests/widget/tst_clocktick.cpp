@@ -85,6 +85,9 @@ private slots:
     void readsTheSettingsAfreshEachTick();
     void bottomTurnsTheTextOnlyWhileTheFlagIsSet();
     void closedClockGoesOnAndShowsACurrentFrameAgain();
+    void backgroundIndexChoosesThePicture_data();
+    void backgroundIndexChoosesThePicture();
+    void closedClockShowsThePictureFileAsItIsNow_data();
     void closedClockShowsThePictureFileAsItIsNow();
     void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data();
     void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone();
@@ -203,10 +206,47 @@ void TestClockTick::closedClockGoesOnAndShowsACurrentFrameAgain()
     QVERIFY(textRows(64, 110) > 20);
 }
 
+void TestClockTick::backgroundIndexChoosesThePicture_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("picture");
+    QTest::newRow("nothing selected draws the first") << -1 << 0;
+    QTest::newRow("Presk") << 0 << 0;
+    QTest::newRow("Dorell") << 1 << 1;
+    QTest::newRow("Haskin") << 2 << 2;
+    QTest::newRow("Lumira") << 3 << 3;
+    QTest::newRow("Nestra") << 4 << 4;
+    QTest::newRow("Torvik") << 5 << 5;
+    QTest::newRow("Ulvo, the seventh") << 6 << 6;
+    QTest::newRow("past the list draws the first") << 8 << 0;
+}
+
+void TestClockTick::backgroundIndexChoosesThePicture()
+{
+    QFETCH(int, index);
+    QFETCH(int, picture);
+    m_settings.background = index;
+    m_tick->run();
+    // The text stands at the top left; the lower half of the frame is the picture alone.
+    const QImage frame = m_window->frameBuffer();
+    const QImage expected = m_window->picture(picture);
+    const QRect lower(0, 80, 200, 80);
+    QCOMPARE(frame.copy(lower).convertToFormat(QImage::Format_RGB32),
+             expected.copy(lower).convertToFormat(QImage::Format_RGB32));
+}
+
+void TestClockTick::closedClockShowsThePictureFileAsItIsNow_data()
+{
+    QTest::addColumn<bool>("changedMeanwhile");
+    QTest::newRow("file changed meanwhile") << true;
+    QTest::newRow("file unchanged") << false;
+}
+
 // The picture file is let go while the window is closed: the first frame after showing it again
-// has the file as it is then, also when it changed in between.
+// has the file as it is then, whether it changed in between or not.
 void TestClockTick::closedClockShowsThePictureFileAsItIsNow()
 {
+    QFETCH(bool, changedMeanwhile);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("background.bmp"));
     auto paint = [&path](QColor colour) {
@@ -222,12 +262,14 @@ void TestClockTick::closedClockShowsThePictureFileAsItIsNow()
 
     m_window->close();
     m_tick->run();
-    QTest::qWait(20); // a later modification time, whatever the file system's resolution
-    paint(Qt::blue);
+    if (changedMeanwhile) {
+        QTest::qWait(20); // a later modification time, whatever the file system's resolution
+        paint(Qt::blue);
+    }
     m_tick->run();
     m_window->show();
     m_tick->run();
-    QCOMPARE(m_window->frameBuffer().pixelColor(150, 5), QColor(Qt::blue));
+    QCOMPARE(m_window->frameBuffer().pixelColor(150, 5), QColor(changedMeanwhile ? Qt::blue : Qt::green));
 }
 
 void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data()
