@@ -62,6 +62,9 @@ void TestSettingsWindow::windowLayout()
     QCOMPARE(f.BitBtn2->text(), QStringLiteral("&Clock"));
     QCOMPARE(f.BitBtn3->text(), QStringLiteral("E&xit"));
     QCOMPARE(f.BitBtn4->text(), QStringLiteral("&Info"));
+    // Each of the three carries its glyph, as the button shows it and at twice the pixels.
+    for (QPushButton *button : {f.BitBtn2, f.BitBtn3, f.BitBtn4})
+        QCOMPARE(button->icon().availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
     QCOMPARE(f.Label1->text(), QStringLiteral("Your IP-Adresses :"));
     QCOMPARE(f.BitBtn2->geometry(), QRect(320, 8, 89, 25));
     QCOMPARE(f.ComboBox1->geometry(), QRect(88, 64, 113, 21));
