@@ -4,21 +4,46 @@
 
 using Dop1::Modulo;
 
-TimeSample SampleClock()
+namespace {
+
+class SystemClock : public TimeSource
+{
+public:
+    qint64 currentMSecsSinceEpoch() const override { return QDateTime::currentMSecsSinceEpoch(); }
+    QDateTime localTimeAt(qint64 msecsSinceEpoch) const override
+    {
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::LocalTime);
+    }
+};
+
+TimeSample sampleAt(const TimeSource &source, qint64 msecsSinceEpoch)
 {
     TimeSample sample;
-    sample.local = QDateTime::currentDateTime();
+    sample.local = source.localTimeAt(msecsSinceEpoch);
     sample.zoneOffset = ZoneOffsetAt(sample.local);
     return sample;
 }
 
+} // namespace
+
+const TimeSource &WallClock()
+{
+    static const SystemClock clock;
+    return clock;
+}
+
+TimeSample SampleClock(const TimeSource &source)
+{
+    return sampleAt(source, source.currentMSecsSinceEpoch());
+}
+
 const TimeSample &ClockReader::read()
 {
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 ms = m_source.currentMSecsSinceEpoch();
     const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
     if (second != m_second) {
-        m_sample = SampleClock();
-        m_second = m_sample.local.toSecsSinceEpoch();
+        m_sample = sampleAt(m_source, ms);
+        m_second = second;
     }
     return m_sample;
 }

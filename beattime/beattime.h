@@ -5,7 +5,7 @@
 #include <QString>
 #include <limits>
 
-// One reading of the wall clock: local time and the offset in force at that same instant.
+// One reading of the time: local time and the offset in force at that same instant.
 struct TimeSample
 {
     QDateTime local;
@@ -13,21 +13,39 @@ struct TimeSample
     int zoneOffset = 0;
 };
 
-// The one place where the program reads the wall clock.
-TimeSample SampleClock();
+// Where readings of the time come from: in the program the wall clock in the system's zone; a
+// test hands in an instant and a zone of its choosing, such as one side of a daylight-saving
+// change.
+class TimeSource
+{
+public:
+    virtual ~TimeSource() = default;
+    virtual qint64 currentMSecsSinceEpoch() const = 0;
+    // The local time at that instant, in the zone the clock shows.
+    virtual QDateTime localTimeAt(qint64 msecsSinceEpoch) const = 0;
+};
 
-// The wall clock for a tick that runs twenty times a second: the clock is read every time, but
+// The wall clock: the one place where the program reads the time.
+const TimeSource &WallClock();
+
+// One reading of the source.
+TimeSample SampleClock(const TimeSource &source = WallClock());
+
+// The time for a tick that runs twenty times a second: the source is read every time, but
 // local time and the zone in force are worked out only when the second has changed (every text
 // of the reading depends on the second alone, and zones change offset on a second's boundary).
 class ClockReader
 {
 public:
+    explicit ClockReader(const TimeSource &source = WallClock()) : m_source(source) {}
+
     const TimeSample &read();
     // Seconds since the epoch of the last reading (working it out from local time costs a
     // zone lookup).
     qint64 second() const { return m_second; }
 
 private:
+    const TimeSource &m_source;
     qint64 m_second = std::numeric_limits<qint64>::min();
     TimeSample m_sample;
 };

@@ -16,8 +16,9 @@ constexpr int BmpFileIndex = 7;
 
 } // namespace
 
-ClockTick::ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, TickOutputs &outputs)
-    : m_window(clockWindow), m_settings(settings), m_outputs(outputs)
+ClockTick::ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, TickOutputs &outputs,
+                     const TimeSource &time)
+    : m_clock(time), m_window(clockWindow), m_settings(settings), m_outputs(outputs)
 {
 }
 

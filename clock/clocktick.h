@@ -15,9 +15,11 @@ class TickOutputs;
 class ClockTick
 {
 public:
-    ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, TickOutputs &outputs);
+    // The time comes from the wall clock unless a test hands in a source of its own.
+    ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, TickOutputs &outputs,
+              const TimeSource &time = WallClock());
 
-    // One tick, the timer's own handling aside: reads the clock and the live settings,
+    // One tick, the timer's own handling aside: reads the time and the live settings,
     // publishes the reading, moves the text, lets waiting events run and draws the frame.
     // A value that does not convert raises its error; the bounce state is left as it was then.
     void run();

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QRegularExpression>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace fuzzcheck {
@@ -37,14 +38,31 @@ inline std::optional<qint32> OracleTextToInt(const QString &text)
     return std::nullopt;
 }
 
+// The C library's reading of a 32-bit long, by pattern: white space, a sign, the leading
+// digits, saturated at the limits however many digits follow.
+inline qint32 OracleAtoL(const QString &text)
+{
+    static const QRegularExpression lead(QStringLiteral("^[ \\t\\n\\x0B\\f\\r]*([+-]?)0*([0-9]*)"));
+    const QRegularExpressionMatch m = lead.match(text);
+    const bool negative = m.captured(1) == QLatin1String("-");
+    const QString digits = m.captured(2);
+    if (digits.size() > 10)
+        return negative ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint32>::max();
+    const qint64 magnitude = digits.isEmpty() ? 0 : digits.toLongLong();
+    return qint32(qBound(qint64(std::numeric_limits<qint32>::min()), negative ? -magnitude : magnitude,
+                         qint64(std::numeric_limits<qint32>::max())));
+}
+
 inline void CheckConversion(const QByteArray &data)
 {
     for (const QString &text : {QString::fromUtf8(data), QString::fromLatin1(data)}) {
-        if (Dop1::TryTextToInt(text) != OracleTextToInt(text))
+        const std::optional<qint32> expected = OracleTextToInt(text);
+        if (Dop1::TryTextToInt(text) != expected)
             std::abort();
-        if (Dop1::IsInteger(text) != Dop1::TryTextToInt(text).has_value())
+        if (Dop1::IsInteger(text) != expected.has_value())
             std::abort();
-        (void)Dop1::AtoL(text);
+        if (Dop1::AtoL(text) != OracleAtoL(text))
+            std::abort();
     }
 }
 

@@ -1,4 +1,4 @@
-// libFuzzer target: the text-to-integer conversion against an independent reading of its rules.
+// libFuzzer target: the text-to-integer conversions against independent readings of their rules.
 #include "checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -48,6 +48,11 @@ QIcon ApplicationIcon()
     return icon;
 }
 
+QIcon ButtonGlyph(const QString &name)
+{
+    return IconFromPictures(QStringLiteral(":/glyph-%1-%2.png").arg(name), {16, 32});
+}
+
 QIcon IconFromPictures(const QString &pathPattern, std::initializer_list<int> sizes)
 {
     QIcon icon;

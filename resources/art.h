@@ -11,6 +11,8 @@
 QImage BuiltInBackground(int index, qreal devicePixelRatio = 1);
 QImage PocketWatchPicture(qreal devicePixelRatio = 1);
 QIcon ApplicationIcon();
+// A button's glyph, "ok", "close" or "help", at the 16 and 32 pixels a 25-pixel button shows.
+QIcon ButtonGlyph(const QString &name);
 
 // An icon of the PNG pictures named by the pattern with %1 (the lowest placeholder left) set to
 // each size, decoded by Qt's own decoder (QIcon::addFile would load every image plugin to guess

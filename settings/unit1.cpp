@@ -239,14 +239,12 @@ void TForm1::createControls()
     StatusBar1->setGeometry(0, 305 - 18, 412, 18);
 }
 
-// A button's glyph: Qt's own pictures of the standard buttons, at the sizes a 25-pixel button
-// shows. Asking the style for them loads the desktop's whole icon theme index, which then stays
-// in memory for the whole run (about half a megabyte) for three small glyphs.
+// A button's glyph, one of our own pictures. Asking the style for its standard ones loads the
+// desktop's whole icon theme index, which then stays in memory for the whole run (about half a
+// megabyte) for three small glyphs.
 QIcon TForm1::glyph(const char *name)
 {
-    return IconFromPictures(
-        QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png").arg(QLatin1String(name)),
-        {16, 32});
+    return ButtonGlyph(QLatin1String(name));
 }
 
 // What a screen reader says for each control: the caption beside it, without its colon. Labels

@@ -1,4 +1,4 @@
-// Draws the program's pictures (backgrounds, pocket watch, icons) into PNG files.
+// Draws the program's pictures (backgrounds, pocket watch, icons, button glyphs) into PNG files.
 // Run by hand when a picture changes; the results are committed under resources/.
 #include <QGuiApplication>
 #include <QImage>
@@ -269,6 +269,38 @@ static QImage icon(int size)  // a dark dial with the beat sign
     return img;
 }
 
+// The settings window's button glyphs, drawn on a 16-unit grid: a tick for "Clock", a cross for
+// "Exit", a question mark for "Info".
+static QImage glyph(const QString &name, int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    if (name == QLatin1String("ok")) {
+        p.setPen(QPen(QColor(20, 140, 40), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF tick[] = {{3, 8.5}, {6.5, 12}, {13, 4}};
+        p.drawPolyline(tick, 3);
+    } else if (name == QLatin1String("close")) {
+        p.setPen(QPen(QColor(190, 35, 35), 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+    } else if (name == QLatin1String("help")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 90, 200));
+        p.drawEllipse(QPointF(8, 8), 7, 7);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setBold(true);
+        font.setPixelSize(12);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+    }
+    return img;
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -285,5 +317,8 @@ int main(int argc, char **argv)
     scale = 1;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon(size).save(dir + QStringLiteral("/tickora-%1.png").arg(size));
+    for (const char *name : {"ok", "close", "help"})
+        for (int size : {16, 32})
+            glyph(QLatin1String(name), size).save(dir + QStringLiteral("/glyph-%1-%2.png").arg(QLatin1String(name)).arg(size));
     return 0;
 }

@@ -1,5 +1,6 @@
-"""The Debian package: built by CPack, its desktop entry and metainfo valid, installed on this
-machine, and the installed program shows its clock window and tray item on a desktop."""
+"""The Debian package: built by CPack, its desktop entry and metainfo valid, nothing for Debian's
+own checks (lintian) to warn of, installed on this machine, and the installed program shows its
+clock window and tray item on a desktop."""
 
 import glob
 import os
@@ -18,6 +19,13 @@ def run(argv, **kw):
 
 
 class Package(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        r = run(["cpack", "-G", "DEB"], cwd=BUILD)
+        if r.returncode != 0:
+            raise AssertionError(r.stdout + r.stderr)
+        cls.debs = glob.glob(os.path.join(BUILD, "varnholt-tickora_*.deb"))
+
     def test_metadata_is_valid(self):
         desktop = os.path.join(SOURCE, "packaging", "org.varnholt.Tickora.desktop")
         metainfo = os.path.join(SOURCE, "packaging", "org.varnholt.Tickora.metainfo.xml")
@@ -26,11 +34,16 @@ class Package(unittest.TestCase):
         r = run(["appstreamcli", "validate", "--no-net", metainfo])
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
 
+    def test_lintian_finds_no_error_or_warning(self):
+        self.assertEqual(len(self.debs), 1, self.debs)
+        r = run(["lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", self.debs[0]])
+        found = [line for line in r.stdout.splitlines() if line.startswith(("E: ", "W: "))]
+        self.assertEqual(found, [], r.stdout)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
     @unittest.skipUnless(os.geteuid() == 0, "installing the package needs root")
     def test_package_installs_and_runs(self):
-        r = run(["cpack", "-G", "DEB"], cwd=BUILD)
-        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        debs = glob.glob(os.path.join(BUILD, "varnholt-tickora_*.deb"))
+        debs = self.debs
         self.assertEqual(len(debs), 1, debs)
         info = run(["dpkg-deb", "-f", debs[0], "Depends"]).stdout
         for dependency in ("libqt6widgets6", "libqt6gui6", "libqt6dbus6", "fonts-liberation"):
@@ -41,6 +54,7 @@ class Package(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         try:
             for path in ("/usr/bin/tickora", "/usr/share/applications/org.varnholt.Tickora.desktop",
+                         "/usr/share/man/man1/tickora.1.gz", "/usr/share/doc/varnholt-tickora/copyright",
                          "/usr/share/metainfo/org.varnholt.Tickora.metainfo.xml",
                          "/usr/share/icons/hicolor/scalable/apps/org.varnholt.Tickora.svg",
                          "/usr/share/icons/hicolor/32x32/apps/org.varnholt.Tickora.png",

@@ -17,6 +17,7 @@ private slots:
     void lookupOfLocalhost();
     void failedLookupGivesEmptyList();
     void lookupOutlivesItsAsker();
+    void everyRefreshLooksUpAfresh();
 };
 
 namespace {
@@ -120,6 +121,28 @@ void TestAddresses::lookupOutlivesItsAsker()
     QTest::qWait(200);
     QCOMPARE(spy.count(), 1);
     QVERIFY(spy.at(0).at(0).toStringList().contains(QStringLiteral("127.0.0.1")));
+}
+
+// Addresses come and go: each refresh after the last answer asks the resolver again, and a
+// failed lookup after a successful one answers an empty list.
+void TestAddresses::everyRefreshLooksUpAfresh()
+{
+    LocalAddressLookup lookup;
+    lookup.setHostName(QStringLiteral("localhost"));
+    QSignalSpy spy(&lookup, &LocalAddressLookup::finished);
+    lookup.refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 20000);
+    QVERIFY(spy.at(0).at(0).toStringList().contains(QStringLiteral("127.0.0.1")));
+
+    lookup.setHostName(QStringLiteral("bad..name"));
+    lookup.refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 20000);
+    QVERIFY(spy.at(1).at(0).toStringList().isEmpty());
+
+    lookup.setHostName(QStringLiteral("localhost"));
+    lookup.refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 20000);
+    QVERIFY(spy.at(2).at(0).toStringList().contains(QStringLiteral("127.0.0.1")));
 }
 
 QTEST_GUILESS_MAIN(TestAddresses)

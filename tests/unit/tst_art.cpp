@@ -1,4 +1,5 @@
-// The built-in pictures: each sharp (2x) picture is the ordinary one at twice the pixels.
+// The built-in pictures: each sharp (2x) picture is the ordinary one at twice the pixels; the
+// icon and the button glyphs are there at every size.
 #include "art.h"
 
 #include <QtTest>
@@ -28,6 +29,8 @@ private slots:
     void sharpPictureIsTheSamePicture_data();
     void sharpPictureIsTheSamePicture();
     void iconHasEverySize();
+    void buttonGlyphIsThere_data();
+    void buttonGlyphIsThere();
 };
 
 void TestArt::sharpPictureIsTheSamePicture_data()
@@ -68,6 +71,31 @@ void TestArt::iconHasEverySize()
     QCOMPARE(sharp.size(), QSize(32, 32));
     const double difference = meanDifference(sharp.toImage(), QImage(QStringLiteral(":/tickora-32.png")));
     QVERIFY2(difference < 1, qPrintable(QString::number(difference)));
+}
+
+void TestArt::buttonGlyphIsThere_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Clock button") << "ok";
+    QTest::newRow("Exit button") << "close";
+    QTest::newRow("Info button") << "help";
+}
+
+void TestArt::buttonGlyphIsThere()
+{
+    QFETCH(QString, name);
+    const QIcon glyph = ButtonGlyph(name);
+    QCOMPARE(glyph.availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
+    for (int size : {16, 32}) {
+        const QImage picture = glyph.pixmap(QSize(size, size), 1.0).toImage();
+        QCOMPARE(picture.size(), QSize(size, size));
+        // Drawn, not a blank square: some of it covers the button, some lets it show through.
+        int covered = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                covered += qAlpha(picture.pixel(x, y)) > 128;
+        QVERIFY2(covered > size * size / 10 && covered < size * size * 9 / 10, qPrintable(QString::number(covered)));
+    }
 }
 
 QTEST_MAIN(TestArt)

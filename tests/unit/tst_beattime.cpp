@@ -33,16 +33,18 @@ void TestBeatTime::reading_data()
     QTest::addColumn<QString>("offset");
     QTest::addColumn<QString>("gmt");
     QTest::addColumn<int>("beatDaySeconds");
+    QTest::addColumn<int>("beats");
+    QTest::addColumn<int>("hundredths");
     QTest::addColumn<QString>("clock");
 
-    QTest::newRow("UTC noon") << at(12, 0, 0) << "0" << "12:00:00" << 46800 << "@541://66";
-    QTest::newRow("beat day 00:07:12 has no leading zeros") << at(23, 7, 12) << "0" << "23:07:12" << 432 << "@5://0";
-    QTest::newRow("last hundredth of the day") << at(22, 59, 59) << "0" << "22:59:59" << 86399 << "@999://98";
-    QTest::newRow("UTC 23:00 starts the beat day") << at(23, 0, 0) << "0" << "23:00:00" << 0 << "@0://0";
-    QTest::newRow("east of UTC+1 wraps to previous day") << at(0, 30, 0) << "-7200" << "22:30:00" << 84600 << "@979://16";
-    QTest::newRow("west of Greenwich wraps to next day") << at(20, 0, 0) << "18000" << "01:00:00" << 7200 << "@83://33";
-    QTest::newRow("central Europe in winter") << at(6, 29, 23) << "-3600" << "05:29:23" << 23363 << "@270://40";
-    QTest::newRow("offset in hex") << at(6, 29, 23) << "$FFFFF1F0" << "05:29:23" << 23363 << "@270://40";
+    QTest::newRow("UTC noon") << at(12, 0, 0) << "0" << "12:00:00" << 46800 << 541 << 66 << "@541://66";
+    QTest::newRow("beat day 00:07:12 has no leading zeros") << at(23, 7, 12) << "0" << "23:07:12" << 432 << 5 << 0 << "@5://0";
+    QTest::newRow("last hundredth of the day") << at(22, 59, 59) << "0" << "22:59:59" << 86399 << 999 << 98 << "@999://98";
+    QTest::newRow("UTC 23:00 starts the beat day") << at(23, 0, 0) << "0" << "23:00:00" << 0 << 0 << 0 << "@0://0";
+    QTest::newRow("east of UTC+1 wraps to previous day") << at(0, 30, 0) << "-7200" << "22:30:00" << 84600 << 979 << 16 << "@979://16";
+    QTest::newRow("west of Greenwich wraps to next day") << at(20, 0, 0) << "18000" << "01:00:00" << 7200 << 83 << 33 << "@83://33";
+    QTest::newRow("central Europe in winter") << at(6, 29, 23) << "-3600" << "05:29:23" << 23363 << 270 << 40 << "@270://40";
+    QTest::newRow("offset in hex") << at(6, 29, 23) << "$FFFFF1F0" << "05:29:23" << 23363 << 270 << 40 << "@270://40";
 }
 
 void TestBeatTime::reading()
@@ -51,12 +53,15 @@ void TestBeatTime::reading()
     QFETCH(QString, offset);
     QFETCH(QString, gmt);
     QFETCH(int, beatDaySeconds);
+    QFETCH(int, beats);
+    QFETCH(int, hundredths);
     QFETCH(QString, clock);
     const BeatTick t = ComputeBeatTick(local, offset);
     QCOMPARE(t.gmtText, gmt);
     QCOMPARE(t.beatDaySeconds, beatDaySeconds);
+    QCOMPARE(t.beats, beats);
+    QCOMPARE(t.hundredths, hundredths);
     QCOMPARE(t.clockText, clock);
-    QCOMPARE(t.beats, beatDaySeconds * 1000 / 86400);
 }
 
 void TestBeatTime::statusLines()
@@ -132,26 +137,26 @@ void TestBeatTime::beatsAreContinuousAcrossDaylightSavingChanges_data()
 {
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QDateTime>("change");
-    QTest::newRow("Berlin spring") << QByteArray("Europe/Berlin") << QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC);
-    QTest::newRow("Berlin autumn") << QByteArray("Europe/Berlin") << QDateTime(QDate(2024, 10, 27), QTime(1, 0), Qt::UTC);
-    QTest::newRow("Lord Howe") << QByteArray("Australia/Lord_Howe") << QDateTime(QDate(2024, 4, 6), QTime(15, 0), Qt::UTC);
-    QTest::newRow("Troll") << QByteArray("Antarctica/Troll") << QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC);
+    QTest::addColumn<int>("beatDaySecondsAtChange");
+    QTest::newRow("Berlin spring") << QByteArray("Europe/Berlin") << QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC) << 7200;
+    QTest::newRow("Berlin autumn") << QByteArray("Europe/Berlin") << QDateTime(QDate(2024, 10, 27), QTime(1, 0), Qt::UTC) << 7200;
+    QTest::newRow("Lord Howe") << QByteArray("Australia/Lord_Howe") << QDateTime(QDate(2024, 4, 6), QTime(15, 0), Qt::UTC) << 57600;
+    QTest::newRow("Troll") << QByteArray("Antarctica/Troll") << QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC) << 7200;
 }
 
 void TestBeatTime::beatsAreContinuousAcrossDaylightSavingChanges()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QDateTime, change);
+    QFETCH(int, beatDaySecondsAtChange);
     const QTimeZone tz(zone);
     // Each reading pairs local time with the offset in force at that instant; the beat then
-    // follows UTC straight through the change.
+    // follows UTC straight through the change, one second a second.
     for (int delta : {-86, -1, 0, 1, 86}) {
         const QDateTime instant = change.addSecs(delta);
         const QDateTime local = instant.toTimeZone(tz);
         const BeatTick t = ComputeBeatTick(local, QString::number(ZoneOffsetAt(local)));
-        const int utcSeconds = instant.time().msecsSinceStartOfDay() / 1000;
-        const int beatDaySeconds = (utcSeconds + 3600) % 86400;
-        QCOMPARE(t.beatDaySeconds, beatDaySeconds);
+        QCOMPARE(t.beatDaySeconds, beatDaySecondsAtChange + delta);
         QCOMPARE(t.gmtText, instant.time().toString(QStringLiteral("hh:mm:ss")));
     }
 }

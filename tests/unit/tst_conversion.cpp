@@ -168,6 +168,11 @@ void TestConversion::atol_data()
     QTest::newRow("white space and sign") << " \t-5" << -5;
     QTest::newRow("saturates high") << "99999999999" << 2147483647;
     QTest::newRow("saturates low") << "-99999999999" << int(0x80000000);
+    // Past the 64-bit range as well: the digits saturate, never wrap round to another colour.
+    QTest::newRow("saturates past 64 bits") << "9223372036854775808" << 2147483647;
+    QTest::newRow("saturates low past 64 bits") << "-9223372036854775809" << int(0x80000000);
+    QTest::newRow("twenty nines") << "99999999999999999999" << 2147483647;
+    QTest::newRow("leading zeros do not count") << "000000000000000000000042" << 42;
     QTest::newRow("hex is not read") << "0x10" << 0;
 }
 

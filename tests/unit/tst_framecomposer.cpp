@@ -45,6 +45,8 @@ private slots:
     void frameHasOuterSizeAndWhiteGround();
     void borderOffDrawsTextColourOnly();
     void borderOnDrawsOutlineAroundText();
+    void outlineIsTheTextMovedOnePixelEachDiagonal_data();
+    void outlineIsTheTextMovedOnePixelEachDiagonal();
     void equalColoursMakeTextBolder();
     void textStaysNearItsPosition();
     void smallBackgroundCoversOnlyItsCorner();
@@ -55,6 +57,7 @@ private slots:
     void keptTextGivesTheSamePixelsAsDrawing();
     void keptTextFollowsEachChange();
     void bitmapCacheRejectsNonBitmapsAndSeesChanges();
+    void clearedBitmapCacheReadsTheUnchangedFileAgain();
 };
 
 void TestFrameComposer::colorValuesAreBgr()
@@ -103,6 +106,48 @@ void TestFrameComposer::borderOnDrawsOutlineAroundText()
             stray += !near;
         }
     QCOMPARE(stray, 0);
+}
+
+void TestFrameComposer::outlineIsTheTextMovedOnePixelEachDiagonal_data()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("drawn into the frame") << false;
+    QTest::newRow("drawn once and laid over") << true;
+}
+
+// Each pixel of the outlined frame is text where the text is, outline where the text lies one
+// pixel away along a diagonal (up-left, down-right, down-left or up-right), white elsewhere.
+void TestFrameComposer::outlineIsTheTextMovedOnePixelEachDiagonal()
+{
+    QFETCH(bool, kept);
+    QImage plain, outlined;
+    ComposeFrame(plain, input(false));
+    FrameCache cache;
+    ComposeFrame(outlined, input(true), kept ? &cache : nullptr);
+    auto isText = [&plain](int x, int y) {
+        return x >= 0 && y >= 0 && x < plain.width() && y < plain.height() && plain.pixelColor(x, y) == Qt::red;
+    };
+    const struct { int dx, dy; const char *name; } diagonals[] = {
+        {-1, -1, "up-left"}, {1, 1, "down-right"}, {-1, 1, "down-left"}, {1, -1, "up-right"}};
+    // Outline pixels that only one copy draws: each copy must be where it belongs.
+    int onlyFrom[4] = {};
+    int wrong = 0;
+    for (int y = 0; y < outlined.height(); ++y)
+        for (int x = 0; x < outlined.width(); ++x) {
+            int copies = 0, last = -1;
+            for (int i = 0; i < 4; ++i)
+                if (isText(x - diagonals[i].dx, y - diagonals[i].dy)) {
+                    ++copies;
+                    last = i;
+                }
+            const QColor expected = isText(x, y) ? QColor(Qt::red) : copies > 0 ? QColor(Qt::green) : QColor(Qt::white);
+            wrong += outlined.pixelColor(x, y) != expected;
+            if (!isText(x, y) && copies == 1)
+                ++onlyFrom[last];
+        }
+    QCOMPARE(wrong, 0);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(onlyFrom[i] > 0, diagonals[i].name);
 }
 
 void TestFrameComposer::equalColoursMakeTextBolder()
@@ -296,6 +341,23 @@ void TestFrameComposer::bitmapCacheRejectsNonBitmapsAndSeesChanges()
     QVERIFY(cache.load(path).isNull());
 
     QVERIFY(cache.load(dir.filePath(QStringLiteral("missing.bmp"))).isNull());
+}
+
+// Cleared while the clock is closed to the tray: shown again with the file unchanged, the
+// picture is read afresh, not taken for the one already held.
+void TestFrameComposer::clearedBitmapCacheReadsTheUnchangedFileAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bg.bmp"));
+    QImage blue(10, 10, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(path, "BMP"));
+    BitmapFileCache cache;
+    QCOMPARE(cache.load(path).size(), QSize(10, 10));
+    cache.clear();
+    const QImage &again = cache.load(path);
+    QCOMPARE(again.size(), QSize(10, 10));
+    QCOMPARE(again.pixelColor(9, 9), QColor(Qt::blue));
 }
 
 QTEST_MAIN(TestFrameComposer)

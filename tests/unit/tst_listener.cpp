@@ -20,6 +20,7 @@ private slots:
     void messageIsAcknowledged();
     void messageInPieces_data();
     void messageInPieces();
+    void answerEndsTheStream();
     void oversizeMessageIsCutOff();
     void silentClientIsCutOff();
     void connectionsPastTheCapAreClosed();
@@ -37,7 +38,7 @@ private:
 void TestListener::init()
 {
     m_limits.maxMessageBytes = 64;
-    m_limits.idleTimeoutMs = 300;
+    m_limits.idleTimeoutMs = 500;
     m_limits.maxConnections = 4;
     m_listener = new MessageListener;
     QVERIFY(m_listener->start(0, m_limits));
@@ -103,28 +104,53 @@ void TestListener::messageIsAcknowledged()
 void TestListener::messageInPieces_data()
 {
     QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<int>("pauseMs");
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("within the limit") << QByteArrayList{QByteArray(30, 'a'), QByteArray(30, 'b') + '\n'}
+    QTest::newRow("within the limit") << QByteArrayList{QByteArray(30, 'a'), QByteArray(30, 'b') + '\n'} << 50
                                       << QByteArray("OK\n");
-    QTest::newRow("line end alone") << QByteArrayList{QByteArray(10, 'a'), QByteArray("\n")} << QByteArray("OK\n");
-    QTest::newRow("past the limit together") << QByteArrayList{QByteArray(40, 'a'), QByteArray(30, 'b') + '\n'}
+    QTest::newRow("line end alone") << QByteArrayList{QByteArray(10, 'a'), QByteArray("\n")} << 50 << QByteArray("OK\n");
+    QTest::newRow("past the limit together") << QByteArrayList{QByteArray(40, 'a'), QByteArray(30, 'b') + '\n'} << 50
                                              << QByteArray();
+    // Each piece comes well within the idle limit, the whole message takes longer than it:
+    // arriving data keeps the connection alive.
+    QTest::newRow("slow pieces, each within the idle limit")
+        << QByteArrayList{"aaaaa", "bbbbb", "ccccc", "ddddd", "eeeee", "fffff", "ggggg\n"} << 150 << QByteArray("OK\n");
 }
 
 void TestListener::messageInPieces()
 {
     QFETCH(QByteArrayList, pieces);
+    QFETCH(int, pauseMs);
     QFETCH(QByteArray, answer);
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_listener->port());
     QVERIFY(socket.waitForConnected(3000));
     for (const QByteArray &piece : pieces) {
         socket.write(piece);
-        QVERIFY(socket.waitForBytesWritten(1000));
-        QTest::qWait(50); // the listener reads each piece on its own
+        QVERIFY2(socket.waitForBytesWritten(1000), "closed before the whole message was sent");
+        QTest::qWait(pauseMs); // the listener reads each piece on its own
     }
     QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 3000);
     QCOMPARE(socket.readAll(), answer);
+}
+
+// After "OK" the listener ends its side at once: a peer reading to the end of the stream gets
+// it without waiting for the idle limit, here longer than the test may run.
+void TestListener::answerEndsTheStream()
+{
+    m_listener->stop();
+    ListenerLimits patient = m_limits;
+    patient.idleTimeoutMs = 600000;
+    QVERIFY(m_listener->start(0, patient));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_listener->port());
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write("hello\n");
+    QVERIFY(socket.waitForBytesWritten(1000));
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll(), socket.state() == QAbstractSocket::UnconnectedState), 10000);
+    answer += socket.readAll();
+    QCOMPARE(answer, QByteArray("OK\n"));
 }
 
 void TestListener::oversizeMessageIsCutOff()

@@ -8,6 +8,7 @@ class TestMotion : public QObject
     Q_OBJECT
 private slots:
     void firstStepGoesRightAndDown();
+    void turnsAtRightEdge_data();
     void turnsAtRightEdge();
     void tooWideLabelStepsBetweenTwoAndFour();
     void turnsAtBottomEdge_data();
@@ -25,15 +26,29 @@ void TestMotion::firstStepGoesRightAndDown()
     QVERIFY(!s.moveUp);
 }
 
+void TestMotion::turnsAtRightEdge_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("turn");
+    // 206 - 80 - 15 = 111: at 112 the flag flips and the next step draws at 110.
+    QTest::newRow("limit between two steps") << 206 << 112;
+    // 207 - 80 - 15 = 112: standing on the limit is not past it, so the text goes on to 114.
+    QTest::newRow("limit on a step") << 207 << 114;
+}
+
 void TestMotion::turnsAtRightEdge()
 {
-    // 206 - 80 - 15 = 111: at 112 the flag flips and the next step draws at 110.
-    BounceState s{110, 50, false, false};
-    s = MoveText(s, QSize(206, 185), QSize(80, 24), true);
-    QCOMPARE(s.x, 112);
+    QFETCH(int, width);
+    QFETCH(int, turn);
+    BounceState s{turn - 4, 50, false, false};
+    s = MoveText(s, QSize(width, 185), QSize(80, 24), true);
+    QCOMPARE(s.x, turn - 2);
+    QVERIFY(!s.moveLeft);
+    s = MoveText(s, QSize(width, 185), QSize(80, 24), true);
+    QCOMPARE(s.x, turn);
     QVERIFY(s.moveLeft);
-    s = MoveText(s, QSize(206, 185), QSize(80, 24), true);
-    QCOMPARE(s.x, 110);
+    s = MoveText(s, QSize(width, 185), QSize(80, 24), true);
+    QCOMPARE(s.x, turn - 2);
     QVERIFY(s.moveLeft);
 }
 

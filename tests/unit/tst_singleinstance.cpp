@@ -49,21 +49,23 @@ void TestSingleInstance::cleanup()
 void TestSingleInstance::lockLiesInAPrivateFolder_data()
 {
     QTest::addColumn<QString>("runtime");   // "unset" or a folder name under the test folder
-    QTest::addColumn<bool>("runtimeOpen");  // the runtime folder is open to others
+    QTest::addColumn<QString>("access");    // who besides the user may write the runtime folder
     QTest::addColumn<bool>("tmpTaken");     // our temporary folder exists, open to others
     QTest::addColumn<QString>("rejected");  // a folder the lock must not lie in
-    QTest::newRow("private runtime folder") << "runtime" << false << false << "";
-    QTest::newRow("runtime folder unset") << "unset" << false << false << "tmp";
-    QTest::newRow("runtime folder missing") << "missing" << false << false << "missing";
-    QTest::newRow("runtime folder open to others") << "runtime" << true << false << "runtime";
-    QTest::newRow("temporary folder taken by someone else") << "unset" << false << true
+    QTest::newRow("private runtime folder") << "runtime" << "nobody" << false << "";
+    QTest::newRow("runtime folder unset") << "unset" << "nobody" << false << "tmp";
+    QTest::newRow("runtime folder missing") << "missing" << "nobody" << false << "missing";
+    QTest::newRow("runtime folder open to others") << "runtime" << "others" << false << "runtime";
+    // A member of the group could take the lock first and block every start.
+    QTest::newRow("runtime folder writable by its group") << "runtime" << "group" << false << "runtime";
+    QTest::newRow("temporary folder taken by someone else") << "unset" << "nobody" << true
                                                             << QStringLiteral("tmp/varnholt-tickora-%1").arg(::getuid());
 }
 
 void TestSingleInstance::lockLiesInAPrivateFolder()
 {
     QFETCH(QString, runtime);
-    QFETCH(bool, runtimeOpen);
+    QFETCH(QString, access);
     QFETCH(bool, tmpTaken);
     QFETCH(QString, rejected);
     if (runtime == QLatin1String("unset")) {
@@ -74,8 +76,10 @@ void TestSingleInstance::lockLiesInAPrivateFolder()
             QDir().mkpath(folder);
             ::chmod(QFile::encodeName(folder).constData(), 0700);
         }
-        if (runtimeOpen)
+        if (access == QLatin1String("others"))
             openToOthers(folder);
+        else if (access == QLatin1String("group"))
+            ::chmod(QFile::encodeName(folder).constData(), 0770);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
     }
     if (tmpTaken)

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimeZone>
 #include <QtTest>
 
 namespace {
@@ -49,6 +50,19 @@ struct StandIn : LiveSettingsView, TickOutputs
     void refreshTray() override { ++trayRefreshes; }
 };
 
+// A clock the test sets: an instant, read in a zone of the test's choosing.
+struct SetClock : TimeSource
+{
+    qint64 now = 0;
+    QTimeZone zone;
+
+    qint64 currentMSecsSinceEpoch() const override { return now; }
+    QDateTime localTimeAt(qint64 msecsSinceEpoch) const override
+    {
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, zone);
+    }
+};
+
 int count(const QImage &frame, QColor colour)
 {
     int n = 0;
@@ -82,9 +96,14 @@ private slots:
 
     void publishesTheReadingEverywhere();
     void offsetIsKeptCurrentOnlyOnceLoaded();
+    void readingIsRightOnEachSideOfADaylightSavingChange_data();
+    void readingIsRightOnEachSideOfADaylightSavingChange();
     void readsTheSettingsAfreshEachTick();
     void bottomTurnsTheTextOnlyWhileTheFlagIsSet();
     void closedClockGoesOnAndShowsACurrentFrameAgain();
+    void backgroundIndexChoosesThePicture_data();
+    void backgroundIndexChoosesThePicture();
+    void closedClockShowsThePictureFileAsItIsNow_data();
     void closedClockShowsThePictureFileAsItIsNow();
     void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data();
     void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone();
@@ -122,6 +141,79 @@ void TestClockTick::offsetIsKeptCurrentOnlyOnceLoaded()
     const QTime local = QTime::fromString(m_settings.statusLine.mid(11, 8), QStringLiteral("hh:mm:ss"));
     const QTime gmt = QTime::fromString(m_settings.statusLine.mid(31, 8), QStringLiteral("hh:mm:ss"));
     QCOMPARE(gmt, local.addSecs(-20700));
+}
+
+void TestClockTick::readingIsRightOnEachSideOfADaylightSavingChange_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("lastSecondBefore");
+    QTest::addColumn<int>("offsetBefore");
+    QTest::addColumn<QString>("statusBefore");
+    QTest::addColumn<int>("offsetAfter");
+    QTest::addColumn<QString>("statusAfter");
+    auto utc = [](int year, int month, int day, int h, int m, int s) {
+        return QDateTime(QDate(year, month, day), QTime(h, m, s), Qt::UTC);
+    };
+    QTest::newRow("Berlin spring, 02:00 becomes 03:00")
+        << QByteArray("Europe/Berlin") << utc(2024, 3, 31, 0, 59, 59)
+        << -3600 << "Sun Mar 31 01:59:59 2024   GMT:00:59:59   @83://32"
+        << -7200 << "Sun Mar 31 03:00:00 2024   GMT:01:00:00   @83://33";
+    QTest::newRow("Berlin autumn, 03:00 becomes 02:00")
+        << QByteArray("Europe/Berlin") << utc(2024, 10, 27, 0, 59, 59)
+        << -7200 << "Sun Oct 27 02:59:59 2024   GMT:00:59:59   @83://32"
+        << -3600 << "Sun Oct 27 02:00:00 2024   GMT:01:00:00   @83://33";
+    QTest::newRow("Sydney autumn in April, 03:00 becomes 02:00")
+        << QByteArray("Australia/Sydney") << utc(2024, 4, 6, 15, 59, 59)
+        << -39600 << "Sun Apr 07 02:59:59 2024   GMT:15:59:59   @708://32"
+        << -36000 << "Sun Apr 07 02:00:00 2024   GMT:16:00:00   @708://33";
+    QTest::newRow("Sydney spring in October, 02:00 becomes 03:00")
+        << QByteArray("Australia/Sydney") << utc(2024, 10, 5, 15, 59, 59)
+        << -36000 << "Sun Oct 06 01:59:59 2024   GMT:15:59:59   @708://32"
+        << -39600 << "Sun Oct 06 03:00:00 2024   GMT:16:00:00   @708://33";
+    QTest::newRow("Santiago autumn, midnight becomes 23:00 of the day before")
+        << QByteArray("America/Santiago") << utc(2024, 4, 7, 2, 59, 59)
+        << 10800 << "Sat Apr 06 23:59:59 2024   GMT:02:59:59   @166://65"
+        << 14400 << "Sat Apr 06 23:00:00 2024   GMT:03:00:00   @166://66";
+    QTest::newRow("Santiago spring, midnight becomes 01:00")
+        << QByteArray("America/Santiago") << utc(2024, 9, 8, 3, 59, 59)
+        << 14400 << "Sat Sep 07 23:59:59 2024   GMT:03:59:59   @208://32"
+        << 10800 << "Sun Sep 08 01:00:00 2024   GMT:04:00:00   @208://33";
+}
+
+// The start-up load filled in the offset before the change; the tick keeps it current, and the
+// reading goes on one second a second while local time jumps.
+void TestClockTick::readingIsRightOnEachSideOfADaylightSavingChange()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, lastSecondBefore);
+    QFETCH(int, offsetBefore);
+    QFETCH(QString, statusBefore);
+    QFETCH(int, offsetAfter);
+    QFETCH(QString, statusAfter);
+    SetClock clock;
+    clock.zone = QTimeZone(zone);
+    QVERIFY2(clock.zone.isValid(), zone.constData());
+    m_settings.offset = QString::number(offsetBefore);
+    m_settings.offsetLoaded = true;
+    ClockTick tick(m_window.get(), m_settings, m_settings, clock);
+    auto reading = [](const QString &status) { return QLatin1Char('@') + status.section(QLatin1Char('@'), -1); };
+
+    clock.now = lastSecondBefore.toMSecsSinceEpoch() + 950;
+    tick.run();
+    QCOMPARE(m_settings.statusLine, statusBefore);
+    QCOMPARE(TrayTip, reading(statusBefore));
+    QVERIFY(m_settings.offsetsWritten.isEmpty());
+
+    clock.now += 50;
+    tick.run();
+    QCOMPARE(m_settings.statusLine, statusAfter);
+    QCOMPARE(TrayTip, reading(statusAfter));
+    QCOMPARE(m_settings.offsetsWritten, QStringList{QString::number(offsetAfter)});
+
+    clock.now += 50;
+    tick.run();
+    QCOMPARE(m_settings.statusLine, statusAfter);
+    QCOMPARE(m_settings.offsetsWritten.size(), 1);
 }
 
 void TestClockTick::readsTheSettingsAfreshEachTick()
@@ -203,10 +295,47 @@ void TestClockTick::closedClockGoesOnAndShowsACurrentFrameAgain()
     QVERIFY(textRows(64, 110) > 20);
 }
 
+void TestClockTick::backgroundIndexChoosesThePicture_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("picture");
+    QTest::newRow("nothing selected draws the first") << -1 << 0;
+    QTest::newRow("Presk") << 0 << 0;
+    QTest::newRow("Dorell") << 1 << 1;
+    QTest::newRow("Haskin") << 2 << 2;
+    QTest::newRow("Lumira") << 3 << 3;
+    QTest::newRow("Nestra") << 4 << 4;
+    QTest::newRow("Torvik") << 5 << 5;
+    QTest::newRow("Ulvo, the seventh") << 6 << 6;
+    QTest::newRow("past the list draws the first") << 8 << 0;
+}
+
+void TestClockTick::backgroundIndexChoosesThePicture()
+{
+    QFETCH(int, index);
+    QFETCH(int, picture);
+    m_settings.background = index;
+    m_tick->run();
+    // The text stands at the top left; the lower half of the frame is the picture alone.
+    const QImage frame = m_window->frameBuffer();
+    const QImage expected = m_window->picture(picture);
+    const QRect lower(0, 80, 200, 80);
+    QCOMPARE(frame.copy(lower).convertToFormat(QImage::Format_RGB32),
+             expected.copy(lower).convertToFormat(QImage::Format_RGB32));
+}
+
+void TestClockTick::closedClockShowsThePictureFileAsItIsNow_data()
+{
+    QTest::addColumn<bool>("changedMeanwhile");
+    QTest::newRow("file changed meanwhile") << true;
+    QTest::newRow("file unchanged") << false;
+}
+
 // The picture file is let go while the window is closed: the first frame after showing it again
-// has the file as it is then, also when it changed in between.
+// has the file as it is then, whether it changed in between or not.
 void TestClockTick::closedClockShowsThePictureFileAsItIsNow()
 {
+    QFETCH(bool, changedMeanwhile);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("background.bmp"));
     auto paint = [&path](QColor colour) {
@@ -222,12 +351,14 @@ void TestClockTick::closedClockShowsThePictureFileAsItIsNow()
 
     m_window->close();
     m_tick->run();
-    QTest::qWait(20); // a later modification time, whatever the file system's resolution
-    paint(Qt::blue);
+    if (changedMeanwhile) {
+        QTest::qWait(20); // a later modification time, whatever the file system's resolution
+        paint(Qt::blue);
+    }
     m_tick->run();
     m_window->show();
     m_tick->run();
-    QCOMPARE(m_window->frameBuffer().pixelColor(150, 5), QColor(Qt::blue));
+    QCOMPARE(m_window->frameBuffer().pixelColor(150, 5), QColor(changedMeanwhile ? Qt::blue : Qt::green));
 }
 
 void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data()

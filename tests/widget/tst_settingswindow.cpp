@@ -41,6 +41,7 @@ private slots:
     void failedWriteShowsErrorAndKeepsControl();
     void enterPressesClockButton();
     void firstPaintHandsOverToClock();
+    void minimisingHidesTheClockToo_data();
     void minimisingHidesTheClockToo();
     void tabOrder();
 
@@ -61,6 +62,9 @@ void TestSettingsWindow::windowLayout()
     QCOMPARE(f.BitBtn2->text(), QStringLiteral("&Clock"));
     QCOMPARE(f.BitBtn3->text(), QStringLiteral("E&xit"));
     QCOMPARE(f.BitBtn4->text(), QStringLiteral("&Info"));
+    // Each of the three carries its glyph, as the button shows it and at twice the pixels.
+    for (QPushButton *button : {f.BitBtn2, f.BitBtn3, f.BitBtn4})
+        QCOMPARE(button->icon().availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
     QCOMPARE(f.Label1->text(), QStringLiteral("Your IP-Adresses :"));
     QCOMPARE(f.BitBtn2->geometry(), QRect(320, 8, 89, 25));
     QCOMPARE(f.ComboBox1->geometry(), QRect(88, 64, 113, 21));
@@ -181,8 +185,8 @@ void TestSettingsWindow::typingInTheListFieldStores()
     f.ComboBox1->setCurrentIndex(2);
     f.ComboBox1->lineEdit()->selectAll();
     QTest::keyClicks(f.ComboBox1->lineEdit(), QStringLiteral("x"));
-    // Typing stores the index the list reports at that moment.
-    QCOMPARE(stored("Pic"), QString::number(f.ComboBox1->currentIndex()));
+    // Typing stores the index the list reports at that moment: still the entry picked before.
+    QCOMPARE(stored("Pic"), QStringLiteral("2"));
     QVERIFY(m_f->form3->Image1->isHidden());
 }
 
@@ -332,16 +336,32 @@ void TestSettingsWindow::firstPaintHandsOverToClock()
     QVERIFY(f.isVisible());
 }
 
+void TestSettingsWindow::minimisingHidesTheClockToo_data()
+{
+    QTest::addColumn<bool>("clockShown");
+    QTest::newRow("clock shown comes back on restoring") << true;
+    QTest::newRow("clock the user closed stays closed") << false;
+}
+
 void TestSettingsWindow::minimisingHidesTheClockToo()
 {
+    QFETCH(bool, clockShown);
     TForm1 &f = *m_f->form1;
     f.CheckBox3->setChecked(true);
     f.show();
     m_f->form3->show();
+    if (!clockShown)
+        m_f->form3->close();
     f.setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY(m_f->form3->isHidden());
     f.setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY(m_f->form3->isVisible());
+    if (clockShown) {
+        QTRY_VERIFY(m_f->form3->isVisible());
+    } else {
+        QTRY_VERIFY(!f.isMinimized());
+        QCoreApplication::processEvents();
+        QVERIFY(m_f->form3->isHidden());
+    }
 }
 
 void TestSettingsWindow::tabOrder()

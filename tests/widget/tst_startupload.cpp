@@ -69,62 +69,102 @@ void TestStartupLoad::storedValues_data()
 {
     QTest::addColumn<QByteArray>("store");
     QTest::addColumn<QString>("fontSize");
-    QTest::addColumn<QString>("storedFontSize");
+    QTest::addColumn<int>("spinner");
     QTest::addColumn<bool>("statusBar");
     QTest::addColumn<int>("picture");
     QTest::addColumn<quint32>("textColor");
-    QTest::addColumn<bool>("image1Visible");
+    // The store after the load: the handlers it runs store their values again.
+    QTest::addColumn<QStringList>("storedAfter");
+    // What the first frame shows: a built-in background, or 7 for the picture file.
+    QTest::addColumn<int>("frame");
 
     const QByteArray base = "[General]\nRESET=NO\nstayontop=1\ntextborder=1\nBColor=8388863\nExtern=\n";
     QTest::newRow("font size 7 gives 20") << base + "Fontsize=7\nPic=0\nTColor=1\nstatusbar=0\n"
-                                          << "20" << "20" << false << 0 << quint32(1) << true;
+                                          << "20" << 20 << false << 0 << quint32(1)
+                                          << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << 0;
+    QTest::newRow("font size 8 is the smallest kept") << base + "Fontsize=8\nPic=0\nTColor=1\nstatusbar=0\n"
+                                                      << "8" << 8 << false << 0 << quint32(1)
+                                                      << QStringList{"Fontsize=8", "statusbar=0", "Pic=0"} << 0;
     QTest::newRow("font size abc gives 20") << base + "Fontsize=abc\nPic=0\nTColor=1\nstatusbar=0\n"
-                                            << "20" << "20" << false << 0 << quint32(1) << true;
+                                            << "20" << 20 << false << 0 << quint32(1)
+                                            << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << 0;
     QTest::newRow("font size 50 has no upper limit") << base + "Fontsize=50\nPic=0\nTColor=1\nstatusbar=0\n"
-                                                     << "50" << "50" << false << 0 << quint32(1) << true;
+                                                     << "50" << 30 << false << 0 << quint32(1)
+                                                     << QStringList{"Fontsize=50", "statusbar=0", "Pic=0"} << 0;
     QTest::newRow("missing font size gives 20") << base + "Pic=0\nTColor=1\nstatusbar=0\n"
-                                                << "20" << "20" << false << 0 << quint32(1) << true;
+                                                << "20" << 20 << false << 0 << quint32(1)
+                                                << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << 0;
     QTest::newRow("font size in hex") << base + "Fontsize=$10\nPic=0\nTColor=1\nstatusbar=0\n"
-                                      << "$10" << "$10" << false << 0 << quint32(1) << true;
+                                      << "$10" << 16 << false << 0 << quint32(1)
+                                      << QStringList{"Fontsize=$10", "statusbar=0", "Pic=0"} << 0;
     QTest::newRow("status bar yes counts as on") << base + "Fontsize=20\nPic=0\nTColor=1\nstatusbar=yes\n"
-                                                 << "20" << "20" << true << 0 << quint32(1) << true;
+                                                 << "20" << 20 << true << 0 << quint32(1)
+                                                 << QStringList{"Fontsize=20", "statusbar=1", "Pic=0"} << 0;
     QTest::newRow("text colour 12abc gives 12") << base + "Fontsize=20\nPic=0\nTColor=12abc\nstatusbar=0\n"
-                                                << "20" << "20" << false << 0 << quint32(12) << true;
+                                                << "20" << 20 << false << 0 << quint32(12)
+                                                << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << 0;
     QTest::newRow("picture 9 selects nothing") << base + "Fontsize=20\nPic=9\nTColor=1\nstatusbar=0\n"
-                                               << "20" << "20" << false << -1 << quint32(1) << true;
+                                               << "20" << 20 << false << -1 << quint32(1)
+                                               << QStringList{"Fontsize=20", "statusbar=0", "Pic=9"} << 0;
     QTest::newRow("picture -5 selects nothing") << base + "Fontsize=20\nPic=-5\nTColor=1\nstatusbar=0\n"
-                                                << "20" << "20" << false << -1 << quint32(1) << true;
+                                                << "20" << 20 << false << -1 << quint32(1)
+                                                << QStringList{"Fontsize=20", "statusbar=0", "Pic=-5"} << 0;
     QTest::newRow("picture 3 leaves the holder visible") << base + "Fontsize=20\nPic=3\nTColor=1\nstatusbar=0\n"
-                                                         << "20" << "20" << false << 3 << quint32(1) << true;
+                                                         << "20" << 20 << false << 3 << quint32(1)
+                                                         << QStringList{"Fontsize=20", "statusbar=0", "Pic=3"} << 3;
+    QTest::newRow("picture 6 is the seventh built-in") << base + "Fontsize=20\nPic=6\nTColor=1\nstatusbar=0\n"
+                                                       << "20" << 20 << false << 6 << quint32(1)
+                                                       << QStringList{"Fontsize=20", "statusbar=0", "Pic=6"} << 6;
+    // A picture file chosen before: the next start draws it.
+    QTest::newRow("picture 7 draws the picture file")
+        << QByteArray("[General]\nRESET=NO\nFontsize=20\nPic=7\nExtern=%PICTURE%\nTColor=1\nstatusbar=0\n")
+        << "20" << 20 << false << 7 << quint32(1) << QStringList{"Fontsize=20", "statusbar=0", "Pic=7"} << 7;
     QTest::newRow("lower-case reset restores defaults") << QByteArray("[General]\nRESET=no\nFontsize=9\nPic=5\nTColor=1\n")
-                                                        << "20" << "20" << false << 0 << quint32(8388608) << true;
+                                                        << "20" << 20 << false << 0 << quint32(8388608)
+                                                        << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << 0;
 }
 
 void TestStartupLoad::storedValues()
 {
     QFETCH(QByteArray, store);
     QFETCH(QString, fontSize);
-    QFETCH(QString, storedFontSize);
+    QFETCH(int, spinner);
     QFETCH(bool, statusBar);
     QFETCH(int, picture);
     QFETCH(quint32, textColor);
-    QFETCH(bool, image1Visible);
-    m_f->writeStore(store);
+    QFETCH(QStringList, storedAfter);
+    QFETCH(int, frame);
+    const QString pictureFile = m_f->dir.filePath(QStringLiteral("chosen.bmp"));
+    QImage yellow(201, 161, QImage::Format_RGB32);
+    yellow.fill(Qt::yellow);
+    QVERIFY(yellow.save(pictureFile, "BMP"));
+    m_f->writeStore(store.replace("%PICTURE%", QFile::encodeName(pictureFile)));
     TForm1 &f = *m_f->form1;
     f.Timer1Timer();
     QCOMPARE(f.Edit2->text(), fontSize);
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), storedFontSize);
+    QCOMPARE(f.UpDown1->position(), spinner);
     QCOMPARE(f.CheckBox5->isChecked(), statusBar);
     QCOMPARE(m_f->form3->height(), statusBar ? 176 : 160);
     QCOMPARE(f.ComboBox1->currentIndex(), picture);
     QCOMPARE(f.Panel2->color(), textColor);
-    QCOMPARE(!m_f->form3->Image1->isHidden(), image1Visible);
+    QStringList stored;
+    for (const QString &entry : storedAfter) {
+        const QString name = entry.section(QLatin1Char('='), 0, 0);
+        stored << name + QLatin1Char('=') + Dop1::ReadSetting(name);
+    }
+    QCOMPARE(stored, storedAfter);
+    // Only a pick in the list hides the picture holders, never the load.
+    QVERIFY(!m_f->form3->Image1->isHidden());
     QCOMPARE(m_f->errors.count(), 0);
+
     m_f->form3->show();
     f.Timer2Timer();
     QVERIFY(!TrayTip.isEmpty());
-    if (picture >= 0)
-        QCOMPARE(m_f->form3->frameBuffer().pixelColor(199, 159), m_f->form3->picture(picture).pixelColor(199, 159));
+    // The bottom rows of the first frame, below the text: the background alone.
+    const QRect bottom(0, 150, 200, 10);
+    const QImage expected = frame == 7 ? yellow : m_f->form3->picture(frame);
+    QCOMPARE(m_f->form3->frameBuffer().copy(bottom).convertToFormat(QImage::Format_RGB32),
+             expected.copy(bottom).convertToFormat(QImage::Format_RGB32));
 }
 
 void TestStartupLoad::loadRunsOnce()
