@@ -1,6 +1,7 @@
 // The clock tick: reads the live settings through their view and drives the clock window.
 #include "clocktick.h"
 
+#include "art.h"
 #include "dop1.h"
 #include "livesettings.h"
 #include "motion.h"
@@ -9,12 +10,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-
-namespace {
-
-constexpr int BmpFileIndex = 7;
-
-} // namespace
 
 ClockTick::ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, TickOutputs &outputs,
                      const TimeSource &time)
@@ -113,9 +108,9 @@ void ClockTick::drawFrame()
     FrameInput frame;
     frame.size = m_window->outerSize();
     const int index = m_settings.backgroundIndex();
-    if (index >= 1 && index <= 6) {
+    if (index >= 1 && index < BuiltInBackgroundCount) {
         frame.background = &m_window->picture(index);
-    } else if (index == BmpFileIndex) {
+    } else if (index == PictureFileIndex) {
         const QString path = m_settings.picturePath();
         frame.background = Dop1::FileReadable(path) ? &m_pictureFile.load(path) : nullptr;
     } else {

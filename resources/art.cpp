@@ -26,12 +26,20 @@ QImage picture(const char *name, qreal devicePixelRatio)
 
 } // namespace
 
+const QStringList &BuiltInBackgroundNames()
+{
+    static const QStringList names = {QStringLiteral("Presk"),  QStringLiteral("Dorell"), QStringLiteral("Haskin"),
+                                      QStringLiteral("Lumira"), QStringLiteral("Nestra"), QStringLiteral("Torvik"),
+                                      QStringLiteral("Ulvo")};
+    return names;
+}
+
 QImage BuiltInBackground(int index, qreal devicePixelRatio)
 {
-    static const char *const names[] = {"presk", "dorell", "haskin", "lumira", "nestra", "torvik", "ulvo"};
-    if (index < 0 || index >= 7)
+    if (index < 0 || index >= BuiltInBackgroundCount)
         return QImage();
-    return picture(names[index], devicePixelRatio);
+    // Each picture's file is named after its list entry.
+    return picture(BuiltInBackgroundNames().at(index).toLower().toLatin1().constData(), devicePixelRatio);
 }
 
 QImage PocketWatchPicture(qreal devicePixelRatio)

@@ -3,8 +3,15 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QStringList>
 
 #include <initializer_list>
+
+// The background list: the seven built-in pictures by the names the list shows, then the entry
+// for a picture file of the user's.
+constexpr int BuiltInBackgroundCount = 7;
+constexpr int PictureFileIndex = BuiltInBackgroundCount;
+const QStringList &BuiltInBackgroundNames();
 
 // Background 0 to 6 of the background list, 201 x 161 logical pixels. Above a device pixel
 // ratio of 1 the picture drawn at twice the pixels is used, so it stays sharp.

@@ -8,10 +8,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStatusBar>
+#include "updown.h"
 
 QString ControlsView::fontSizeText() const { return m_form.Edit2->text(); }
 QString ControlsView::zoneOffsetText() const { return m_form.Edit1->text(); }
-bool ControlsView::zoneOffsetLoaded() const { return m_form.zoneOffsetLoaded(); }
+bool ControlsView::zoneOffsetLoaded() const { return m_form.startupLoad().zoneOffsetLoaded(); }
 bool ControlsView::stayOnTop() const { return m_form.CheckBox1->isChecked(); }
 bool ControlsView::textBorder() const { return m_form.CheckBox4->isChecked(); }
 // The bar's own flag, which hiding the settings window leaves set.
@@ -36,3 +37,20 @@ void ControlsView::refreshTray()
 {
     m_form.TrayMessage(NotifyIcon::Modify);
 }
+
+void ControlsView::setFontSize(const QString &text, int points)
+{
+    m_form.UpDown1->setPosition(points);
+    m_form.Edit2->setText(text);
+}
+
+void ControlsView::setStatusBarSwitch(bool on) { m_form.CheckBox5->setChecked(on); }
+void ControlsView::setStayOnTopSwitch(bool on) { m_form.CheckBox1->setChecked(on); }
+void ControlsView::setTextBorderSwitch(bool on) { m_form.CheckBox4->setChecked(on); }
+void ControlsView::setBackgroundIndex(int index) { m_form.ComboBox1->setCurrentIndex(index); }
+void ControlsView::setPicturePath(const QString &path) { m_form.Memo1->setText(path); }
+void ControlsView::setTextColor(quint32 color) { m_form.Panel2->setColor(color); }
+void ControlsView::setBorderColor(quint32 color) { m_form.Panel3->setColor(color); }
+void ControlsView::storeStayOnTop() { m_form.CheckBox1Click(); }
+void ControlsView::addTrayIcon() { m_form.CheckBox2Click(); }
+void ControlsView::listLocalAddresses() { m_form.ListLocalAddresses(); }

@@ -1,11 +1,13 @@
-// The settings window's controls as the tick sees them: read-only, plus the few places it writes.
+// The settings window's controls as the tick sees them (read-only, plus the few places it writes)
+// and as the start-up load fills them.
 #pragma once
 
 #include "livesettings.h"
+#include "startupload.h"
 
 class TForm1;
 
-class ControlsView : public LiveSettingsView, public TickOutputs
+class ControlsView : public LiveSettingsView, public TickOutputs, public StartupLoadTargets
 {
 public:
     explicit ControlsView(TForm1 &form) : m_form(form) {}
@@ -24,6 +26,18 @@ public:
     void setZoneOffsetText(const QString &text) override;
     void setSettingsStatusLine(const QString &line) override;
     void refreshTray() override;
+
+    void setFontSize(const QString &text, int points) override;
+    void setStatusBarSwitch(bool on) override;
+    void setStayOnTopSwitch(bool on) override;
+    void setTextBorderSwitch(bool on) override;
+    void setBackgroundIndex(int index) override;
+    void setPicturePath(const QString &path) override;
+    void setTextColor(quint32 color) override;
+    void setBorderColor(quint32 color) override;
+    void storeStayOnTop() override;
+    void addTrayIcon() override;
+    void listLocalAddresses() override;
 
 private:
     TForm1 &m_form;

@@ -1,10 +1,12 @@
 // The settings window's handlers: every change is stored at once and seen by the next tick.
 #include "unit1.h"
 
+#include "art.h"
 #include "colorpanel.h"
 #include "dop1.h"
 #include "errorbox.h"
 #include "placement.h"
+#include "startupload.h"
 #include "tickoraerror.h"
 #include "unit3.h"
 #include "updown.h"
@@ -19,8 +21,6 @@
 #include <QLineEdit>
 
 namespace {
-
-constexpr int BmpFileIndex = 7;
 
 // The clock's outer top-left corner, "left,top"; missing (read as "0") until the user moves it.
 const QString PositionSetting = QStringLiteral("Position");
@@ -37,16 +37,7 @@ void TForm1::storeSetting(const QString &name, const QString &value)
     try {
         Dop1::WriteSetting(name, value);
     } catch (const TickoraError &error) {
-        if (!m_loading) {
-            ShowStandardError(error.message());
-            return;
-        }
-        // A store that cannot be written fails every write of the load alike: the first
-        // failure (here or at the start of the load) is reported, the rest would only repeat it.
-        if (m_storeFailedAtStart || m_writeFailedInLoad)
-            return;
-        m_writeFailedInLoad = true;
-        noteLoadError(error.message());
+        m_load->writeFailed(error.message());
     }
 }
 
@@ -96,7 +87,7 @@ void TForm1::Button3Click()
         Memo1->setText(dialog->selectedFiles().constFirst());
     if (!Dop1::FileReadable(Memo1->text()))
         return;
-    ComboBox1->setCurrentIndex(BmpFileIndex);
+    ComboBox1->setCurrentIndex(PictureFileIndex);
     // A file the user has just chosen is their pick of background, stored like a pick from the
     // list; otherwise the next start would fall back to the list's old entry.
     if (confirmed)

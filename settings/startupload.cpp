@@ -1,21 +1,14 @@
 // The start-up load: first-run defaults, the zone offset, the stored settings into the controls,
-// the tray icon and the address list, once, shortly after the message loop starts.
-#include "unit1.h"
+// the tray icon and the address list.
+#include "startupload.h"
 
+#include "art.h"
 #include "beattime.h"
-#include "colorpanel.h"
 #include "dop1.h"
 #include "errorbox.h"
-#include "freememory.h"
 #include "tickoraerror.h"
-#include "updown.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QTimer>
-
-const QList<QPair<QString, QString>> &TForm1::Defaults()
+const QList<QPair<QString, QString>> &StartupLoad::Defaults()
 {
     static const QList<QPair<QString, QString>> defaults = {
         {QStringLiteral("RESET"), QStringLiteral("NO")},
@@ -31,13 +24,27 @@ const QList<QPair<QString, QString>> &TForm1::Defaults()
     return defaults;
 }
 
-void TForm1::noteLoadError(const QString &message)
+void StartupLoad::noteError(const QString &message)
 {
-    if (!m_loadErrors.contains(message))
-        m_loadErrors << message;
+    if (!m_errors.contains(message))
+        m_errors << message;
 }
 
-QString TForm1::loadSetting(const QString &name)
+void StartupLoad::writeFailed(const QString &message)
+{
+    if (!m_loading) {
+        ShowStandardError(message);
+        return;
+    }
+    // A store that cannot be written fails every write of the load alike: the first failure
+    // (here or at the start of the load) is reported, the rest would only repeat it.
+    if (m_storeFailedAtStart || m_writeFailedInLoad)
+        return;
+    m_writeFailedInLoad = true;
+    noteError(message);
+}
+
+QString StartupLoad::loadSetting(const QString &name)
 {
     auto firstRunDefault = [&name] {
         for (const auto &[key, value] : Defaults()) {
@@ -51,76 +58,64 @@ QString TForm1::loadSetting(const QString &name)
     try {
         return Dop1::ReadSetting(name);
     } catch (const TickoraError &error) {
-        noteLoadError(error.message());
+        noteError(error.message());
         return firstRunDefault();
     }
 }
 
-void TForm1::Timer1Timer()
+void StartupLoad::run()
 {
     m_loading = true;
-    m_loadErrors.clear();
+    m_errors.clear();
     m_storeFailedAtStart = false;
     m_writeFailedInLoad = false;
 
-    // 1. First run: store the defaults. A store that cannot be read or written is reported
-    //    once and the load goes on with the defaults, never retried every 10 ms.
+    // First run: store the defaults. A store that cannot be read or written is reported once
+    // and the load goes on with the defaults.
     try {
         if (Dop1::ReadSetting(QStringLiteral("RESET")) != QLatin1String("NO")) {
             for (const auto &[name, value] : Defaults())
                 Dop1::WriteSetting(name, value);
         }
     } catch (const TickoraError &error) {
-        noteLoadError(error.message());
+        noteError(error.message());
         m_storeFailedAtStart = true;
     }
 
-    // 2. The load runs once.
-    Timer1->stop();
-
-    // 3. The offset in force now.
-    Edit1->setText(QString::number(SampleClock().zoneOffset));
+    // The offset in force now.
+    m_targets.setZoneOffsetText(QString::number(SampleClock().zoneOffset));
     m_offsetLoaded = true;
 
-    // 4. Font size, at least 8; anything else gives 20.
+    // Font size, at least 8; anything else gives 20.
     const QString fontSize = loadSetting(QStringLiteral("Fontsize"));
     const std::optional<qint32> points = Dop1::TryTextToInt(fontSize);
-    if (points && *points >= 8) {
-        Edit2->setText(fontSize);
-        UpDown1->setPosition(*points);
-    } else {
-        UpDown1->setPosition(20);
-        Edit2->setText(QStringLiteral("20"));
-    }
+    if (points && *points >= 8)
+        m_targets.setFontSize(fontSize, *points);
+    else
+        m_targets.setFontSize(QStringLiteral("20"), 20);
 
-    // 5 to 7. Switches are on unless stored as exactly "0".
-    CheckBox5->setChecked(loadSetting(QStringLiteral("statusbar")) != QLatin1String("0"));
-    CheckBox1->setChecked(loadSetting(QStringLiteral("stayontop")) != QLatin1String("0"));
-    CheckBox4->setChecked(loadSetting(QStringLiteral("textborder")) != QLatin1String("0"));
+    // Switches are on unless stored as exactly "0".
+    m_targets.setStatusBarSwitch(loadSetting(QStringLiteral("statusbar")) != QLatin1String("0"));
+    m_targets.setStayOnTopSwitch(loadSetting(QStringLiteral("stayontop")) != QLatin1String("0"));
+    m_targets.setTextBorderSwitch(loadSetting(QStringLiteral("textborder")) != QLatin1String("0"));
 
-    // 8. The background; an index that is not an integer or out of range selects nothing.
+    // The background; an index that is not an integer or out of range selects nothing.
     const QString pic = loadSetting(QStringLiteral("Pic"));
     const std::optional<qint32> index = Dop1::TryTextToInt(pic);
     if (!index)
-        noteLoadError(QStringLiteral("'%1' is not a valid integer value").arg(pic));
-    ComboBox1->setCurrentIndex(index && *index >= 0 && *index <= 7 ? *index : -1);
+        noteError(Dop1::NotAnIntegerMessage(pic));
+    m_targets.setBackgroundIndex(index && *index >= 0 && *index <= PictureFileIndex ? *index : -1);
 
-    // 9 to 11. Picture path and colours.
-    Memo1->setText(loadSetting(QStringLiteral("Extern")));
-    Panel2->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("TColor")))));
-    Panel3->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("BColor")))));
+    m_targets.setPicturePath(loadSetting(QStringLiteral("Extern")));
+    m_targets.setTextColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("TColor")))));
+    m_targets.setBorderColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("BColor")))));
 
-    // 12 to 14.
-    CheckBox1Click();
-    CheckBox2Click();
-    ListLocalAddresses();
+    m_targets.storeStayOnTop();
+    m_targets.addTrayIcon();
+    m_targets.listLocalAddresses();
 
     m_loading = false;
-    for (const QString &message : std::as_const(m_loadErrors))
+    const QStringList errors = std::exchange(m_errors, {});
+    for (const QString &message : errors)
         ShowStandardError(message);
-    m_loadErrors.clear();
-
-    // The start's temporary memory (file reading, font matching, the first paints) is not
-    // needed again once the clock has settled.
-    QTimer::singleShot(2000, this, [] { ReturnFreeMemory(); });
 }

@@ -11,6 +11,7 @@
 #include "focusmarkstyle.h"
 #include "freememory.h"
 #include "messagelistener.h"
+#include "startupload.h"
 #include "tickoraerror.h"
 #include "unit3.h"
 #include "updown.h"
@@ -36,9 +37,6 @@
 
 namespace {
 
-const QStringList backgroundNames = {
-    QStringLiteral("Presk"), QStringLiteral("Dorell"), QStringLiteral("Haskin"), QStringLiteral("Lumira"),
-    QStringLiteral("Nestra"), QStringLiteral("Torvik"), QStringLiteral("Ulvo"), QStringLiteral("BMP-File")};
 
 // A check box in the window's own font and place; its state changes run its handler.
 QCheckBox *makeCheckBox(const QString &name, const QString &text, QRect geometry, QWidget *parent)
@@ -91,6 +89,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     nameControls();
     createMenu();
     setTabOrder();
+    m_controls = std::make_unique<ControlsView>(*this);
+    m_load = std::make_unique<StartupLoad>(*m_controls);
     connectHandlers();
 
     m_tray = new NotifyIcon(ApplicationIcon(), PopupMenu1, this);
@@ -127,7 +127,6 @@ void TForm1::setWindows(QDialog *aboutWindow, TForm3 *clockWindow)
 {
     m_aboutWindow = aboutWindow;
     m_clockWindow = clockWindow;
-    m_controls = std::make_unique<ControlsView>(*this);
     m_tick = std::make_unique<ClockTick>(clockWindow, *m_controls, *m_controls);
     connect(clockWindow, &TForm3::menuRequested, this, &TForm1::clockMenuRequested);
     connect(clockWindow, &TForm3::placeChanged, this, &TForm1::clockMoved);
@@ -152,10 +151,11 @@ void TForm1::createControls()
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems(backgroundNames);
+    ComboBox1->addItems(BuiltInBackgroundNames());
+    ComboBox1->addItem(QStringLiteral("BMP-File"));
     ComboBox1->setGeometry(88, 64, 113, 21);
     ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(backgroundNames.first());
+    ComboBox1->setEditText(BuiltInBackgroundNames().first());
 
     Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("  BMP File :"), {32, 90}, Panel1, 86);
     Memo1 = new QLineEdit(Panel1);
@@ -378,6 +378,16 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 void TForm1::ListLocalAddresses()
 {
     m_addresses->refresh();
+}
+
+void TForm1::Timer1Timer()
+{
+    // The load runs once.
+    Timer1->stop();
+    m_load->run();
+    // The start's temporary memory (file reading, font matching, the first paints) is not
+    // needed again once the clock has settled.
+    QTimer::singleShot(2000, this, [] { ReturnFreeMemory(); });
 }
 
 void TForm1::Timer3Timer()

@@ -29,6 +29,7 @@ class ClockTick;
 class ColorPanel;
 class ControlsView;
 class MessageListener;
+class StartupLoad;
 class TForm3;
 class UpDown;
 
@@ -76,8 +77,7 @@ public:
     QMenu *clockMenu() const { return m_clockMenu; }
 
     bool TrayMessage(NotifyIcon::Message message);
-    // Whether the start-up load has filled the zone offset; from then on the tick keeps it current.
-    bool zoneOffsetLoaded() const { return m_offsetLoaded; }
+    const StartupLoad &startupLoad() const { return *m_load; }
     void ListLocalAddresses();
 
     // Controls of the window, by their designer names.
@@ -121,9 +121,6 @@ public:
     QFileDialog *OpenPictureDialog1 = nullptr;
     MessageListener *NMMSGServ1 = nullptr;
 
-    // The values the first run stores, in the order it stores them.
-    static const QList<QPair<QString, QString>> &Defaults();
-
 signals:
     // The program is to end: the settings window closed or the tray menu's exit ran.
     void terminateRequested();
@@ -152,13 +149,9 @@ private:
     void reportTickError(const QString &message);
     bool runColorDialog(ColorPanel *panel);
 
-    // Stores a value; a failure is shown in the error box (or, while the start-up load runs,
-    // collected and shown once at its end) and the control keeps its value.
+    // Stores a value; a failure is reported as the start-up load decides, and the control keeps
+    // its value.
     void storeSetting(const QString &name, const QString &value);
-    // Reads a value for the start-up load: a value that cannot be read is reported once and
-    // its first-run default used instead.
-    QString loadSetting(const QString &name);
-    void noteLoadError(const QString &message);
 
     QDialog *m_aboutWindow = nullptr;
     // Windows close in any order at the end; a handler run by a closing control must not reach
@@ -168,13 +161,9 @@ private:
     QMenu *m_clockMenu = nullptr;
     AddressList *m_addresses = nullptr;
     std::unique_ptr<ControlsView> m_controls;
+    std::unique_ptr<StartupLoad> m_load;
     std::unique_ptr<ClockTick> m_tick;
     quint32 m_lastDialogColor = 0;
     QString m_lastTickError;
-    bool m_loading = false;
-    bool m_offsetLoaded = false;
-    bool m_storeFailedAtStart = false;
-    bool m_writeFailedInLoad = false;
-    QStringList m_loadErrors;
     bool m_clockHiddenWithProgram = false;
 };

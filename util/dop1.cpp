@@ -87,11 +87,16 @@ std::optional<qint32> TryTextToInt(const QString &text)
     return qint32(negative ? -magnitude : magnitude);
 }
 
+QString NotAnIntegerMessage(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
 qint32 TextToInt(const QString &text)
 {
     const std::optional<qint32> value = TryTextToInt(text);
     if (!value)
-        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw ConvertError(NotAnIntegerMessage(text));
     return *value;
 }
 

@@ -15,6 +15,8 @@ extern const QString ProgramShortName;
 std::optional<qint32> TryTextToInt(const QString &text);
 // The same, raising ConvertError when the text does not convert.
 qint32 TextToInt(const QString &text);
+// What a text that does not convert is reported as.
+QString NotAnIntegerMessage(const QString &text);
 // Leading decimal digits after blanks and a sign, 0 when there are none; never fails.
 qint32 AtoL(const QString &text);
 

@@ -3,6 +3,7 @@
 
 #include "colorpanel.h"
 #include "dop1.h"
+#include "startupload.h"
 #include "updown.h"
 
 #include <QCheckBox>
@@ -35,7 +36,7 @@ void TestStartupLoad::firstRunStoresAndLoadsDefaults()
 {
     TForm1 &f = *m_f->form1;
     f.Timer1Timer();
-    for (const auto &[name, value] : TForm1::Defaults())
+    for (const auto &[name, value] : StartupLoad::Defaults())
         QCOMPARE(Dop1::ReadSetting(name), value);
     QCOMPARE(f.Edit2->text(), QStringLiteral("20"));
     QCOMPARE(f.UpDown1->position(), 20);

@@ -1,0 +1,61 @@
+// The start-up load: the stored settings into the settings window's controls, once, shortly after
+// the message loop starts; and how a failed write of the store is reported during and after it.
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The controls the load fills, and the handlers it runs once they are filled.
+class StartupLoadTargets
+{
+public:
+    virtual ~StartupLoadTargets() = default;
+
+    virtual void setZoneOffsetText(const QString &text) = 0;
+    // The font-size field and the position of its spinner.
+    virtual void setFontSize(const QString &text, int points) = 0;
+    virtual void setStatusBarSwitch(bool on) = 0;
+    virtual void setStayOnTopSwitch(bool on) = 0;
+    virtual void setTextBorderSwitch(bool on) = 0;
+    // -1 selects nothing.
+    virtual void setBackgroundIndex(int index) = 0;
+    virtual void setPicturePath(const QString &path) = 0;
+    virtual void setTextColor(quint32 color) = 0;
+    virtual void setBorderColor(quint32 color) = 0;
+    // Stores the stay-on-top switch, adds the tray icon, fills the address list.
+    virtual void storeStayOnTop() = 0;
+    virtual void addTrayIcon() = 0;
+    virtual void listLocalAddresses() = 0;
+};
+
+class StartupLoad
+{
+public:
+    explicit StartupLoad(StartupLoadTargets &targets) : m_targets(targets) {}
+
+    // The values the first run stores, in the order it stores them.
+    static const QList<QPair<QString, QString>> &Defaults();
+
+    void run();
+
+    // Whether the load has filled the zone offset; from then on the tick keeps it current.
+    bool zoneOffsetLoaded() const { return m_offsetLoaded; }
+
+    // A write of the store failed: shown at once, or while the load runs, collected with the
+    // load's other errors and shown once at its end.
+    void writeFailed(const QString &message);
+
+private:
+    QString loadSetting(const QString &name);
+    void noteError(const QString &message);
+
+    StartupLoadTargets &m_targets;
+    bool m_loading = false;
+    bool m_offsetLoaded = false;
+    // A store that failed at the first-run check is not asked again during the load.
+    bool m_storeFailedAtStart = false;
+    bool m_writeFailedInLoad = false;
+    QStringList m_errors;
+};
