@@ -1,6 +1,7 @@
 // Entry: one copy at a time, three windows, the message loop.
 #include "art.h"
 #include "errorbox.h"
+#include "messagelistener.h"
 #include "runningcopy.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
@@ -70,6 +71,10 @@ int main(int argc, char *argv[])
         auto form2 = std::make_unique<TForm2>();
         auto form3 = std::make_unique<TForm3>();
         form1->setWindows(form2.get(), form3.get());
+        // The idle message listener holds its port for the whole run; a port already taken
+        // leaves the program without one.
+        MessageListener NMMSGServ1;
+        NMMSGServ1.start(MessageListenerPort);
         RunningCopy::serve(form1.get(), [form = form1.get()] { form->Uhrzeitanzeigen1Click(); });
 
         QObject::connect(form1.get(), &TForm1::terminateRequested, &app, &QCoreApplication::quit);

@@ -18,6 +18,9 @@ struct ListenerLimits
     int maxConnections = 64;      // further connections are closed at once
 };
 
+// The port the program's listener holds.
+constexpr quint16 MessageListenerPort = 6711;
+
 class MessageListener : public QObject
 {
     Q_OBJECT

@@ -10,7 +10,6 @@
 #include "errorbox.h"
 #include "focusmarkstyle.h"
 #include "freememory.h"
-#include "messagelistener.h"
 #include "startupload.h"
 #include "tickoraerror.h"
 #include "unit3.h"
@@ -68,6 +67,19 @@ QPushButton *makeButton(const QString &name, const QString &text, QRect geometry
     return button;
 }
 
+// The application's font for as long as it lives, then the one before it again.
+class ApplicationFontFor
+{
+public:
+    explicit ApplicationFontFor(const QFont &font) : m_saved(QApplication::font()) { QApplication::setFont(font); }
+    ~ApplicationFontFor() { QApplication::setFont(m_saved); }
+    ApplicationFontFor(const ApplicationFontFor &) = delete;
+    ApplicationFontFor &operator=(const ApplicationFontFor &) = delete;
+
+private:
+    const QFont m_saved;
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
@@ -79,13 +91,13 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     setFont(DesignFont(11));
     setFixedSize(412, 305);
 
-    // A line edit lays its text out once in the application's font before it takes its own,
-    // which loads the desktop's default face (about 140 KiB, held for the whole run) though
-    // nothing here shows it: while the controls are made, the application's font is the window's.
-    const QFont desktopFont = QApplication::font();
-    QApplication::setFont(font());
-    createControls();
-    QApplication::setFont(desktopFont);
+    {
+        // A line edit lays its text out once in the application's font before it takes its own,
+        // which loads the desktop's default face (about 140 KiB, held for the whole run) though
+        // nothing here shows it: while the controls are made, the application's font is the window's.
+        const ApplicationFontFor designFace(font());
+        createControls();
+    }
     nameControls();
     createMenu();
     setTabOrder();
@@ -108,9 +120,6 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
         connect(entry, &QAction::triggered, m_tray, [this] { m_tray->hold(false); });
 
     m_addresses = new AddressList(ListBox1, this);
-
-    NMMSGServ1 = new MessageListener(this);
-    NMMSGServ1->start(ListenerPort);
 
     createTimers();
 }

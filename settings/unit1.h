@@ -28,7 +28,6 @@ class AddressList;
 class ClockTick;
 class ColorPanel;
 class ControlsView;
-class MessageListener;
 class StartupLoad;
 class TForm3;
 class UpDown;
@@ -37,9 +36,6 @@ class TForm1 : public QWidget
 {
     Q_OBJECT
 public:
-    // The settings window starts the message listener on this port when it is created.
-    static constexpr quint16 ListenerPort = 6711;
-
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
@@ -119,7 +115,6 @@ public:
     // Made on first use.
     QColorDialog *ColorDialog1 = nullptr;
     QFileDialog *OpenPictureDialog1 = nullptr;
-    MessageListener *NMMSGServ1 = nullptr;
 
 signals:
     // The program is to end: the settings window closed or the tray menu's exit ran.
