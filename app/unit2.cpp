@@ -2,7 +2,7 @@
 #include "unit2.h"
 #include "art.h"
 #include "designfont.h"
-#include "framecomposer.h"
+#include "colorvalue.h"
 
 #include <QLabel>
 #include <QPushButton>

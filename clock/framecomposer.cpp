@@ -1,18 +1,10 @@
 // Frame composition: white, background, four outline copies of the text, then the text.
 #include "framecomposer.h"
 
+#include "colorvalue.h"
+
 #include <QFontMetrics>
 #include <QPainter>
-
-QColor ColorFromValue(quint32 value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-quint32 ValueFromColor(const QColor &color)
-{
-    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
-}
 
 QFont ClockFont(int points)
 {

@@ -7,10 +7,6 @@
 #include <QStaticText>
 #include <QString>
 
-// A colour value as stored: 0x00BBGGRR, red in the low byte.
-QColor ColorFromValue(quint32 value);
-quint32 ValueFromColor(const QColor &color);
-
 // The clock face: Arial, bold, the size in points at 96 dots per inch, whatever the screen,
 // so the text keeps its size relative to the 200 x 160 window. Sizes are clamped to 1..MaxClockPoints.
 constexpr int MaxClockPoints = 144;

@@ -1,7 +1,7 @@
 // A colour panel holding a colour value (0x00BBGGRR); setting it runs no handler.
 #pragma once
 
-#include "framecomposer.h"
+#include "colorvalue.h"
 
 #include <QFrame>
 

@@ -1,6 +1,7 @@
 // Frame composition: background, outline and text pixels.
 #include "art.h"
 #include "bitmapfile.h"
+#include "colorvalue.h"
 #include "framecomposer.h"
 
 #include <QFontInfo>
