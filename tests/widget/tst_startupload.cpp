@@ -3,6 +3,7 @@
 
 #include "colorpanel.h"
 #include "dop1.h"
+#include "framecomposer.h"
 #include "startupload.h"
 #include "updown.h"
 
