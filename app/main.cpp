@@ -5,7 +5,6 @@
 #include "runningcopy.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
-#include "tickoraerror.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -89,10 +88,9 @@ int main(int argc, char *argv[])
         app.exec();
         // The tray icon goes with the program on every path, the signals' too.
         form1->FormCloseQuery();
-    } catch (const TickoraError &error) {
-        QMessageBox::critical(nullptr, ApplicationTitle, StandardErrorText(error.message()));
     } catch (const std::exception &error) {
-        QMessageBox::critical(nullptr, ApplicationTitle, StandardErrorText(QString::fromLocal8Bit(error.what())));
+        // The event loop has ended: the box is shown and waited for here.
+        QMessageBox::critical(nullptr, ApplicationTitle, StandardErrorText(ErrorMessage(error)));
     }
     return 0;
 }

@@ -1,7 +1,6 @@
 // The application object: turns any error from any handler into the standard error box.
 #include "tickoraapplication.h"
 #include "errorbox.h"
-#include "tickoraerror.h"
 
 #include <QSocketNotifier>
 
@@ -17,10 +16,8 @@ bool TickoraApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const TickoraError &error) {
-        ShowStandardError(error.message());
     } catch (const std::exception &error) {
-        ShowStandardError(QString::fromLocal8Bit(error.what()));
+        ShowStandardError(ErrorMessage(error));
     } catch (...) {
         ShowStandardError(QStringLiteral("Unknown error"));
     }

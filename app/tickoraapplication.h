@@ -1,4 +1,4 @@
-// The application object: no exception from a handler ever reaches Qt.
+// The application object: an error that escapes an event handler still reaches the error box.
 #pragma once
 
 #include <QApplication>

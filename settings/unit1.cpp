@@ -428,10 +428,8 @@ void TForm1::Timer2Timer()
         if (m_tick)
             m_tick->run();
         m_lastTickError.clear();
-    } catch (const TickoraError &error) {
-        reportTickError(error.message());
     } catch (const std::exception &error) {
-        reportTickError(QString::fromLocal8Bit(error.what()));
+        reportTickError(ErrorMessage(error));
     }
     // An error costs one frame, never the clock.
     Timer2->start();

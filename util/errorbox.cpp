@@ -1,6 +1,8 @@
 // The standard error box: caption the application title, stop icon, OK.
 #include "errorbox.h"
 
+#include "tickoraerror.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -28,6 +30,13 @@ void ErrorBox::show(const QString &message)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
+}
+
+QString ErrorMessage(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const TickoraError *>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
 }
 
 void ShowStandardError(const QString &message)

@@ -3,6 +3,8 @@
 
 #include <QObject>
 #include <QString>
+#include <exception>
+#include <utility>
 
 // The application title: the caption of the program's message boxes.
 inline const QString ApplicationTitle = QStringLiteral("Varnholt Tickora");
@@ -31,3 +33,19 @@ private:
 };
 
 void ShowStandardError(const QString &message);
+
+// What the user is told of an error: the program's own message, else the library's text.
+QString ErrorMessage(const std::exception &error);
+
+// Runs a handler's body: an error it raises goes to the standard error box and the program goes
+// on. Qt must never see an exception leave a slot (its signals are not exception-safe); events
+// that throw are caught as a last resort where the application delivers them.
+template <typename Body>
+void ReportingErrors(Body &&body)
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (const std::exception &error) {
+        ShowStandardError(ErrorMessage(error));
+    }
+}

@@ -15,6 +15,7 @@ private slots:
     void fullStopRule_data();
     void fullStopRule();
     void errorFromAHandlerIsShownAndTheProgramGoesOn();
+    void errorFromAnEventIsShownAndTheProgramGoesOn();
     void minimisedClockWindowIsHidden();
 };
 
@@ -44,13 +45,39 @@ void TestErrors::errorFromAHandlerIsShownAndTheProgramGoesOn()
     QTimer failing;
     int runs = 0;
     connect(&failing, &QTimer::timeout, this, [&runs] {
-        ++runs;
-        throw TickoraError(QStringLiteral("Something broke"));
+        ReportingErrors([&runs] {
+            ++runs;
+            if (runs % 2)
+                throw ConvertError(QStringLiteral("'x' is not a valid integer value"));
+            throw std::length_error("vector too long");
+        });
     });
     failing.start(5);
-    QTRY_VERIFY(runs >= 3);
+    QTRY_VERIFY(runs >= 4);
     failing.stop();
     QCOMPARE(spy.count(), runs);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("'x' is not a valid integer value."));
+    QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("vector too long."));
+}
+
+// The last resort: an event handler that throws, caught where the application delivers it.
+void TestErrors::errorFromAnEventIsShownAndTheProgramGoesOn()
+{
+    struct Throwing : QObject
+    {
+        int events = 0;
+        void customEvent(QEvent *) override
+        {
+            ++events;
+            throw TickoraError(QStringLiteral("Something broke"));
+        }
+    } receiver;
+    ErrorBox::instance().setInteractive(false);
+    QSignalSpy spy(&ErrorBox::instance(), &ErrorBox::shown);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    QTRY_COMPARE(receiver.events, 3);
+    QCOMPARE(spy.count(), 3);
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Something broke."));
 }
 
