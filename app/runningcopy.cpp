@@ -1,6 +1,8 @@
 // The running copy on the desktop's session bus: the freedesktop application interface.
 #include "runningcopy.h"
 
+#include "errorbox.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -52,19 +54,20 @@ ApplicationInterface::ApplicationInterface(std::function<void()> activate, QObje
 {
 }
 
+// Called from the bus's dispatch, which no exception may cross.
 void ApplicationInterface::Activate(const QVariantMap &)
 {
-    m_activate();
+    ReportingErrors(m_activate);
 }
 
 void ApplicationInterface::Open(const QStringList &, const QVariantMap &)
 {
     // The clock opens no files: asked to, it comes forward as a launcher expects.
-    m_activate();
+    ReportingErrors(m_activate);
 }
 
 void ApplicationInterface::ActivateAction(const QString &, const QVariantList &, const QVariantMap &)
 {
     // It offers no actions either.
-    m_activate();
+    ReportingErrors(m_activate);
 }
