@@ -20,7 +20,6 @@ namespace {
 // programs: under Wayland it runs through XWayland. Without any display it cannot run at all.
 bool chooseDisplay()
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return true;
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -34,9 +33,6 @@ bool chooseDisplay()
                      ? "tickora: this Wayland session offers no XWayland display (DISPLAY is not set); the clock needs one.\n"
                      : "tickora: no display found (DISPLAY is not set); start the clock from a desktop session.\n");
     return false;
-#else
-    return true;
-#endif
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The single-instance guard: a named mutex on Windows, an advisory file lock elsewhere.
+// The single-instance guard: an advisory lock on a file in a private folder of the user's.
 #include "singleinstance.h"
 
 #include <QDir>
@@ -6,17 +6,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
-#ifndef Q_OS_WIN
 namespace {
 
 // A lock in a folder that someone else can write to could be taken first by them, and the
@@ -30,13 +25,9 @@ bool isPrivateFolder(const QString &dir)
 }
 
 } // namespace
-#endif
 
 QList<SingleInstanceLock::Place> SingleInstanceLock::candidatePlaces()
 {
-#ifdef Q_OS_WIN
-    return {};
-#else
     const QString uid = QString::number(::getuid());
     QList<Place> places;
     // The session's runtime folder first: private to the user and emptied at log-out.
@@ -51,20 +42,10 @@ QList<SingleInstanceLock::Place> SingleInstanceLock::candidatePlaces()
     if (!cache.isEmpty())
         places.append({cache + QStringLiteral("/varnholt-tickora"), true});
     return places;
-#endif
 }
 
 bool SingleInstanceLock::acquire()
 {
-#ifdef Q_OS_WIN
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Varnholt Tickora");
-    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
-        return false;
-    }
-    m_handle = reinterpret_cast<qintptr>(mutex);
-    return true;
-#else
     for (const Place &place : candidatePlaces()) {
         if (place.ours) {
             QDir().mkpath(QFileInfo(place.folder).path());
@@ -89,16 +70,10 @@ bool SingleInstanceLock::acquire()
     }
     // No private place at all: the guard is off rather than the clock.
     return true;
-#endif
 }
 
 SingleInstanceLock::~SingleInstanceLock()
 {
-    if (m_handle < 0)
-        return;
-#ifdef Q_OS_WIN
-    CloseHandle(reinterpret_cast<HANDLE>(m_handle));
-#else
-    ::close(int(m_handle));
-#endif
+    if (m_handle >= 0)
+        ::close(m_handle);
 }

@@ -31,6 +31,6 @@ public:
     static QList<Place> candidatePlaces();
 
 private:
-    qintptr m_handle = -1;
+    int m_handle = -1;
     QString m_path;
 };

@@ -16,8 +16,6 @@ public:
     // it fails.
     void refresh();
 
-    LocalAddressLookup *lookup() const { return m_lookup; }
-
 private:
     QListWidget *m_list;
     LocalAddressLookup *m_lookup;

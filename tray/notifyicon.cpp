@@ -94,11 +94,6 @@ void NotifyIcon::setTip(const QString &tip)
     m_icon->setToolTip(m_tip);
 }
 
-bool NotifyIcon::isShown() const
-{
-    return m_icon->isVisible();
-}
-
 void NotifyIcon::onActivated(int reason)
 {
     switch (QSystemTrayIcon::ActivationReason(reason)) {

@@ -28,9 +28,6 @@ public:
     static constexpr int HoldAtMostMs = 6000;
     void hold(bool held);
 
-    bool isShown() const;
-    QString tip() const { return m_tip; }
-
 signals:
     void doubleClicked();
     void contextRequested();
