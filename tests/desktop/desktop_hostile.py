@@ -1,11 +1,26 @@
-"""Hostile surroundings against the real program: bursts of termination signals. Whatever they
-do, the program ends when it is told to."""
+"""Hostile surroundings against the real program: a picture path that keeps turning into a FIFO,
+bursts of termination signals. Whatever they do, the clock goes on ticking and the program ends
+when it is told to."""
 
 import os
 import signal
+import subprocess
+import threading
+import time
 import unittest
 
 import rig
+
+CLOCK = "^Varnholt Tickora 4 PRESK$"
+ERROR_BOX = "^Varnholt Tickora$"
+GOOD = {"RESET": "NO", "BColor": "8388863", "Extern": "", "Pic": "0", "Fontsize": "20", "statusbar": "0",
+        "stayontop": "1", "TColor": "8388608", "textborder": "1"}
+
+
+def store(**changes):
+    values = dict(GOOD)
+    values.update(changes)
+    return "[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items())
 
 
 def burst(pid, signum, count):
@@ -17,7 +32,49 @@ def burst(pid, signum, count):
             return
 
 
+class Flipper:
+    """with Flipper(link, a, b): link is pointed at a and at b in turn, each time by one atomic
+    rename, as fast as a loop can, while the block runs."""
+
+    def __init__(self, link, a, b):
+        self.link, self.targets = link, (a, b)
+        self.stop = threading.Event()
+        self.flips = 0
+        self.thread = threading.Thread(target=self._run)
+
+    def _run(self):
+        spare = self.link + ".new"
+        while not self.stop.is_set():
+            os.symlink(self.targets[self.flips % 2], spare)
+            os.replace(spare, self.link)
+            self.flips += 1
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join()
+        return False
+
+
 class Hostile(unittest.TestCase):
+    def assert_ticking(self, d, clock):
+        """The frames change: a text too large for the window steps back and forth, so several
+        looks over more than a hundredth of a beat."""
+        a = d.screenshot(os.path.join(d.tmp, "a.png"), clock)
+        for i in range(8):
+            time.sleep(0.25)
+            b = d.screenshot(os.path.join(d.tmp, f"b{i}.png"), clock)
+            if rig.images_differ(a, b):
+                return
+        self.fail("the clock stood still")
+
+    def assert_ends_on_sigterm(self, p):
+        p.send_signal(signal.SIGTERM)
+        self.assertEqual(rig.exited(p, timeout=10), 0, "the program did not end on SIGTERM")
+
     def test_signal_burst_ends_the_program(self):
         # A "kill until it is gone" loop: far more signals than the program takes in at once.
         for name, signum in [("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP)]:
@@ -25,6 +82,28 @@ class Hostile(unittest.TestCase):
                 p = d.start_tickora()
                 burst(p.pid, signum, 20000)
                 self.assertEqual(rig.exited(p, timeout=10), 0, "the program did not end")
+
+    def test_picture_path_that_keeps_turning_into_a_fifo(self):
+        with rig.Desktop() as d:
+            picture = os.path.join(d.tmp, "picture.bmp")
+            subprocess.run(["convert", "-size", "200x160", "xc:red", "BMP3:" + picture], check=True)
+            fifo = os.path.join(d.tmp, "fifo")
+            os.mkfifo(fifo)
+            link = os.path.join(d.tmp, "background.bmp")
+            os.symlink(picture, link)
+            rig.write_config(d, store(Pic="7", Extern=link))
+            p = d.start_tickora()
+            clock = d.wait_window(CLOCK, pid=p.pid)
+            # Twenty ticks a second, each looking at the path: a few seconds of flipping give the
+            # name ample time to change between a look at it and an open of it.
+            with Flipper(link, picture, fifo) as flipper:
+                self.assert_ticking(d, clock)
+                time.sleep(3)
+                self.assert_ticking(d, clock)
+            self.assertGreater(flipper.flips, 1000)
+            self.assertIsNone(p.poll(), "the program ended")
+            self.assertEqual(d.find_windows(ERROR_BOX, pid=p.pid), [])
+            self.assert_ends_on_sigterm(p)
 
 
 if __name__ == "__main__":
