@@ -28,6 +28,10 @@ QString switchText(const QCheckBox *box)
 
 void TForm1::storeSetting(const QString &name, const QString &value)
 {
+    // Once a write of the load has failed, the others are not tried: each could wait a second
+    // for the store's lock, and the failure is reported once all the same.
+    if (m_loading && m_writeFailedInLoad)
+        return;
     try {
         Dop1::WriteSetting(name, value);
     } catch (const TickoraError &error) {

@@ -65,14 +65,18 @@ void TForm1::Timer1Timer()
 
     // 1. First run: store the defaults. A store that cannot be read or written is reported
     //    once and the load goes on with the defaults, never retried every 10 ms.
+    bool firstRun = false;
     try {
-        if (Dop1::ReadSetting(QStringLiteral("RESET")) != QLatin1String("NO")) {
+        firstRun = Dop1::ReadSetting(QStringLiteral("RESET")) != QLatin1String("NO");
+        if (firstRun) {
             for (const auto &[name, value] : Defaults())
                 Dop1::WriteSetting(name, value);
         }
     } catch (const TickoraError &error) {
         noteLoadError(error.message());
         m_storeFailedAtStart = true;
+        // Only a write can have failed once the first run was recognised.
+        m_writeFailedInLoad = firstRun;
     }
 
     // 2. The load runs once.
@@ -82,8 +86,18 @@ void TForm1::Timer1Timer()
     Edit1->setText(QString::number(SampleClock().zoneOffset));
     m_offsetLoaded = true;
 
-    // 4. Font size, at least 8; anything else gives 20.
+    // Every value is read before the first handler stores one back: each write rewrites the
+    // whole store, and a value of another type would then come back as text, unreported.
     const QString fontSize = loadSetting(QStringLiteral("Fontsize"));
+    const QString statusBar = loadSetting(QStringLiteral("statusbar"));
+    const QString stayOnTop = loadSetting(QStringLiteral("stayontop"));
+    const QString textBorder = loadSetting(QStringLiteral("textborder"));
+    const QString pic = loadSetting(QStringLiteral("Pic"));
+    const QString picturePath = loadSetting(QStringLiteral("Extern"));
+    const QString textColor = loadSetting(QStringLiteral("TColor"));
+    const QString borderColor = loadSetting(QStringLiteral("BColor"));
+
+    // 4. Font size, at least 8; anything else gives 20.
     const std::optional<qint32> points = Dop1::TryTextToInt(fontSize);
     if (points && *points >= 8) {
         Edit2->setText(fontSize);
@@ -94,21 +108,20 @@ void TForm1::Timer1Timer()
     }
 
     // 5 to 7. Switches are on unless stored as exactly "0".
-    CheckBox5->setChecked(loadSetting(QStringLiteral("statusbar")) != QLatin1String("0"));
-    CheckBox1->setChecked(loadSetting(QStringLiteral("stayontop")) != QLatin1String("0"));
-    CheckBox4->setChecked(loadSetting(QStringLiteral("textborder")) != QLatin1String("0"));
+    CheckBox5->setChecked(statusBar != QLatin1String("0"));
+    CheckBox1->setChecked(stayOnTop != QLatin1String("0"));
+    CheckBox4->setChecked(textBorder != QLatin1String("0"));
 
     // 8. The background; an index that is not an integer or out of range selects nothing.
-    const QString pic = loadSetting(QStringLiteral("Pic"));
     const std::optional<qint32> index = Dop1::TryTextToInt(pic);
     if (!index)
         noteLoadError(QStringLiteral("'%1' is not a valid integer value").arg(pic));
     ComboBox1->setCurrentIndex(index && *index >= 0 && *index <= 7 ? *index : -1);
 
     // 9 to 11. Picture path and colours.
-    Memo1->setText(loadSetting(QStringLiteral("Extern")));
-    Panel2->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("TColor")))));
-    Panel3->setColor(quint32(Dop1::AtoL(loadSetting(QStringLiteral("BColor")))));
+    Memo1->setText(picturePath);
+    Panel2->setColor(quint32(Dop1::AtoL(textColor)));
+    Panel3->setColor(quint32(Dop1::AtoL(borderColor)));
 
     // 12 to 14.
     CheckBox1Click();

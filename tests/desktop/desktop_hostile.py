@@ -1,6 +1,6 @@
 """Hostile surroundings against the real program: a picture path that keeps turning into a FIFO,
-bursts of termination signals. Whatever they do, the clock goes on ticking and the program ends
-when it is told to."""
+bursts of termination signals, a settings lock that cannot be had. Whatever they do, the clock
+goes on ticking and the program ends when it is told to."""
 
 import os
 import signal
@@ -13,6 +13,7 @@ import rig
 
 CLOCK = "^Varnholt Tickora 4 PRESK$"
 ERROR_BOX = "^Varnholt Tickora$"
+STORE = "VarnholtTickora 1.0.conf"
 GOOD = {"RESET": "NO", "BColor": "8388863", "Extern": "", "Pic": "0", "Fontsize": "20", "statusbar": "0",
         "stayontop": "1", "TColor": "8388608", "textborder": "1"}
 
@@ -105,6 +106,35 @@ class Hostile(unittest.TestCase):
             self.assertEqual(d.find_windows(ERROR_BOX, pid=p.pid), [])
             self.assert_ends_on_sigterm(p)
 
+    def test_settings_lock_that_cannot_be_had(self):
+        def lock_folder(d):
+            os.makedirs(os.path.join(d.config_dir, "Varnholt", STORE + ".lock"))
+
+        def lock_with_unreadable_contents(d):
+            folder = os.path.join(d.config_dir, "Varnholt")
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, STORE + ".lock"), "wb") as f:
+                f.write(b"\xff\xfe\x01 no lock")
+
+        # On the first run the load's first write is the marker; with settings stored, it is a
+        # handler storing its value back. Either fails after a second, and the load goes on.
+        rows = [
+            ("first run, a folder with the lock's name", None, lock_folder),
+            ("stored settings, a folder with the lock's name", store(), lock_folder),
+            ("first run, a fresh lock with unreadable contents", None, lock_with_unreadable_contents),
+        ]
+        for name, config, prepare in rows:
+            with self.subTest(name), rig.Desktop() as d:
+                if config is not None:
+                    rig.write_config(d, config)
+                prepare(d)
+                p = d.start_tickora(wait_for_clock=False)
+                clock = d.wait_window(CLOCK, pid=p.pid)
+                rig.wait_until(lambda: d.find_windows(ERROR_BOX, pid=p.pid), what="an error box")
+                self.assert_ticking(d, clock)
+                self.assertEqual(len(d.find_windows(ERROR_BOX, pid=p.pid)), 1, "one error box for the whole load")
+                self.assertEqual(rig.read_config(d), {} if config is None else GOOD)
+                self.assert_ends_on_sigterm(p)
 
 if __name__ == "__main__":
     rig.main()
