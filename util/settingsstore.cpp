@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 namespace Dop1 {
 
@@ -59,6 +60,12 @@ bool copyFile(const QFileInfo &from, const QString &to)
         && copy.setPermissions(asTheOwnerHasThem) && copy.flush();
 }
 
+ino_t inodeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 } // namespace
 
 QString ReadSetting(const QString &name)
@@ -95,6 +102,11 @@ void WriteSetting(const QString &name, const QString &value)
     const QString copy = scratch.filePath(target.fileName());
     if (!scratch.isValid() || (target.exists() && !copyFile(target, copy)))
         throw StoreError(failed);
+    // QSettings writes the copy anew through a file of its own: a new file in the copy's place
+    // tells that the write went through. Its status would not: a store it could make sense of
+    // only in part (that is read as far as it goes and written anew) leaves it at FormatError,
+    // which then hides any later error.
+    const ino_t before = inodeOf(copy);
     {
         QSettings store(copy, QSettings::IniFormat);
         const QString key = storedKey(store, name);
@@ -102,9 +114,10 @@ void WriteSetting(const QString &name, const QString &value)
             store.remove(key);
         store.setValue(name, value);
         store.sync();
-        if (store.status() != QSettings::NoError)
-            throw StoreError(failed);
     }
+    const ino_t written = inodeOf(copy);
+    if (written == 0 || written == before)
+        throw StoreError(failed);
     // QSettings knows a store it has read by its size and its modification time to the
     // millisecond: a new store of the same size written within the same millisecond would be
     // taken for the old one. Each store is dated at least a millisecond after the one it replaces.

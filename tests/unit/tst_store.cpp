@@ -28,6 +28,7 @@ private slots:
     void lockThatCannotBeHadIsAFailedWrite();
     void storeThatIsALinkStaysOne();
     void quickChangesAreEachReadBack();
+    void garbledStoreIsWrittenAnew();
 
 private:
     QString storeFile() const;
@@ -282,6 +283,20 @@ void TestStore::quickChangesAreEachReadBack()
         Dop1::WriteSetting(QStringLiteral("statusbar"), value);
         QCOMPARE(Dop1::ReadSetting(QStringLiteral("statusbar")), value);
     }
+}
+
+// A store that makes sense only in part is read as far as it goes and written anew, with what
+// could be read kept: a garbled line is no reason to refuse every change.
+void TestStore::garbledStoreIsWrittenAnew()
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt"))));
+    QFile file(storeFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x00\xff\xfe garbage [[[ = = =\n\x01\x02\nFontsize=24\n", 38));
+    file.close();
+    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("3"));
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("3"));
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("24"));
 }
 
 QTEST_GUILESS_MAIN(TestStore)
