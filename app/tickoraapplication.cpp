@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,8 +31,13 @@ int signalPipe[2] = {-1, -1};
 
 void onSignal(int)
 {
+    // Never waits: when the socket is full, a wake-up is already pending and one more byte
+    // adds nothing. A blocking write would hold whichever thread the signal landed on, the
+    // main thread too, once a burst of signals had filled the socket.
+    const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 } // namespace
 #endif
@@ -40,12 +46,15 @@ void TickoraApplication::watchTerminationSignals()
 {
 #ifndef Q_OS_WIN
     // A signal handler may only write to a pipe; the event loop does the rest.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
-        char byte;
-        [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
+        // However many signals came, they ask for one thing: the socket is emptied and the
+        // request made once.
+        char bytes[256];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
         emit terminationRequested();
     });
     struct sigaction action = {};

@@ -2,63 +2,64 @@
 #include "bitmapfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
-#ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
-#endif
+#include <unistd.h>
 
-QImage DecodeBitmap(QIODevice *device)
+QImage DecodeBitmap(QIODevice *device, QSize keep)
 {
     QImageReader reader(device, "bmp");
     reader.setDecideFormatFromContent(false);
     // Only the built-in decoder: guessing would load every image plugin there is, for good.
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
-    if (!image.isNull())
-        image = image.convertToFormat(QImage::Format_RGB32);
-    return image;
+    if (image.isNull())
+        return image;
+    // The decoder reads the whole picture; what cannot be drawn is let go of at once.
+    if (keep.isValid() && (image.width() > keep.width() || image.height() > keep.height()))
+        image = image.copy(QRect(QPoint(0, 0), image.size().boundedTo(keep)));
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
-// Twenty times a second: a plain stat, no date objects.
-BitmapFileCache::Stamp BitmapFileCache::stampOf(const QString &path)
+BitmapFileCache::Stamp BitmapFileCache::stampOf(const struct stat &st)
 {
-    Stamp stamp;
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        stamp.size = st.st_size;
-        stamp.inode = qint64(st.st_ino);
-        stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    }
-#else
-    const QFileInfo info(path);
-    if (info.exists()) {
-        stamp.size = info.size();
-        stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
-        stamp.changedNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
-    }
-#endif
-    return stamp;
+    return {st.st_size, qint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 void BitmapFileCache::clear()
 {
     m_path.clear();
+    m_drawable = QSize();
     m_stamp = Stamp();
     m_image = QImage();
 }
 
-const QImage &BitmapFileCache::load(const QString &path)
+const QImage &BitmapFileCache::load(const QString &path, QSize drawable)
 {
-    const Stamp stamp = stampOf(path);
-    if (path == m_path && stamp == m_stamp)
+    // Twenty times a second: a plain stat, which never blocks, decides whether to read at all.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    const Stamp seen = ::stat(name.constData(), &st) == 0 ? stampOf(st) : Stamp();
+    if (path == m_path && drawable == m_drawable && seen == m_stamp)
         return m_image;
     m_path = path;
-    m_stamp = stamp;
-    QFile file(path);
-    m_image = file.open(QIODevice::ReadOnly) ? DecodeBitmap(&file) : QImage();
+    m_drawable = drawable;
+    m_stamp = seen;
+    m_image = QImage();
+    // One open that cannot block (a FIFO would wait for a writer for good), and what it opened
+    // is judged and read on that descriptor: the name may point elsewhere by now.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return m_image;
+    if (::fstat(fd, &st) == 0) {
+        m_stamp = stampOf(st);
+        QFile file;
+        if (S_ISREG(st.st_mode) && file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            m_image = DecodeBitmap(&file, drawable);
+    }
+    ::close(fd);
     return m_image;
 }

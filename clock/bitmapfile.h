@@ -2,19 +2,24 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class QIODevice;
+struct stat;
 
 // A Windows bitmap from the device, or a null image when it is none (or one too large to hold).
-QImage DecodeBitmap(QIODevice *device);
+// With a valid keep, only its top-left part of at most that size is returned.
+QImage DecodeBitmap(QIODevice *device, QSize keep = QSize());
 
 class BitmapFileCache
 {
 public:
-    // The picture at path, re-read when the file's identity, size or times change; an image
-    // that is not a readable Windows bitmap gives a null image, drawn like a missing file.
-    const QImage &load(const QString &path);
+    // The picture at path, re-read when the file's identity, size or times change, or when
+    // drawable does; only its top-left part of at most drawable's size is held. Anything that
+    // is not a regular file holding a Windows bitmap gives a null image, drawn like a missing
+    // file. Never blocks, whatever the path names.
+    const QImage &load(const QString &path, QSize drawable);
     // Lets go of the picture; the next load reads the file again.
     void clear();
 
@@ -30,9 +35,10 @@ private:
             return size == o.size && inode == o.inode && modifiedNs == o.modifiedNs && changedNs == o.changedNs;
         }
     };
-    static Stamp stampOf(const QString &path);
+    static Stamp stampOf(const struct stat &st);
 
     QString m_path;
+    QSize m_drawable;
     Stamp m_stamp;
     QImage m_image;
 };

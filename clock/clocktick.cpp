@@ -111,8 +111,8 @@ void ClockTick::drawFrame()
     if (index >= 1 && index < BuiltInBackgroundCount) {
         frame.background = &m_window->picture(index);
     } else if (index == PictureFileIndex) {
-        const QString path = m_settings.picturePath();
-        frame.background = Dop1::FileReadable(path) ? &m_pictureFile.load(path) : nullptr;
+        // Only the window's top-left corner is ever drawn: nothing more of the picture is held.
+        frame.background = &m_pictureFile.load(m_settings.picturePath(), frame.size);
     } else {
         frame.background = &m_window->picture(0);
     }

@@ -174,7 +174,9 @@ void MessageListener::accept()
             drop(fd);
             continue;
         }
-        *free = Connection{fd, nowMs() + m_limits.idleTimeoutMs, 0, false};
+        const qint64 now = nowMs();
+        const qint64 closeBy = now + m_limits.lifetimeMs;
+        *free = Connection{fd, qMin(now + m_limits.idleTimeoutMs, closeBy), closeBy, 0, false};
     }
 }
 
@@ -203,7 +205,7 @@ void MessageListener::read(Connection &connection)
             return;
         }
         connection.received += int(before);
-        connection.deadline = nowMs() + m_limits.idleTimeoutMs;
+        connection.deadline = qMin(nowMs() + m_limits.idleTimeoutMs, connection.closeBy);
         if (end) {
             answer(connection);
             return;

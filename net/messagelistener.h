@@ -15,6 +15,9 @@ struct ListenerLimits
 {
     int maxMessageBytes = 4096;   // a longer message is cut off without an answer
     int idleTimeoutMs = 5000;     // a connection silent this long is closed
+    // Whatever a peer sends, its connection is closed this long after it was accepted: data
+    // renews the idle limit, so a peer trickling a byte now and then would hold its slot for good.
+    int lifetimeMs = 30000;
     int maxConnections = 64;      // further connections are closed at once
 };
 
@@ -38,7 +41,8 @@ private:
     struct Connection
     {
         int fd = -1;
-        qint64 deadline = 0;   // monotonic milliseconds
+        qint64 deadline = 0;   // monotonic milliseconds: the idle limit or the lifetime's end
+        qint64 closeBy = 0;    // monotonic milliseconds: the lifetime's end
         int received = 0;      // bytes so far without a line feed
         bool answered = false; // then only drained until the peer closes or the deadline
     };

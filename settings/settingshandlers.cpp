@@ -34,11 +34,7 @@ QString switchText(const QCheckBox *box)
 
 void TForm1::storeSetting(const QString &name, const QString &value)
 {
-    try {
-        Dop1::WriteSetting(name, value);
-    } catch (const TickoraError &error) {
-        m_load->writeFailed(error.message());
-    }
+    m_load->store(name, value);
 }
 
 void TForm1::CheckBox1Click()

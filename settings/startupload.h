@@ -43,11 +43,12 @@ public:
     // Whether the load has filled the zone offset; from then on the tick keeps it current.
     bool zoneOffsetLoaded() const { return m_offsetLoaded; }
 
-    // A write of the store failed: shown at once, or while the load runs, collected with the
-    // load's other errors and shown once at its end.
-    void writeFailed(const QString &message);
+    // Writes a value of the store. A failure is shown at once, or while the load runs,
+    // collected with the load's other errors and shown once at its end.
+    void store(const QString &name, const QString &value);
 
 private:
+    void writeFailed(const QString &message);
     QString loadSetting(const QString &name);
     void noteError(const QString &message);
 

@@ -3,8 +3,11 @@
 #include "tickoraerror.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Dop1 {
 
@@ -159,12 +162,16 @@ bool FileReadable(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    // Only regular files: opening a FIFO would block the tick and a directory is no picture.
-    const QFileInfo info(path);
-    if (!info.isFile())
+    // Only regular files, judged on the descriptor that was opened: a check of the name before
+    // opening it may see another file than the open does. The open itself never waits, whatever
+    // the name has become (a FIFO would wait for a writer for good); a directory is no picture.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
 }
 
 } // namespace Dop1

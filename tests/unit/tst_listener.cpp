@@ -24,6 +24,7 @@ private slots:
     void oversizeMessageIsCutOff();
     void silentClientIsCutOff();
     void connectionsPastTheCapAreClosed();
+    void tricklingPeersCannotHoldEverySlot();
     void takenPortLeavesItIdle();
     void peerWaitingForADescriptorIsServedLater();
 
@@ -39,6 +40,7 @@ void TestListener::init()
 {
     m_limits.maxMessageBytes = 64;
     m_limits.idleTimeoutMs = 500;
+    m_limits.lifetimeMs = 1500;
     m_limits.maxConnections = 4;
     m_listener = new MessageListener;
     QVERIFY(m_listener->start(0, m_limits));
@@ -183,6 +185,50 @@ void TestListener::connectionsPastTheCapAreClosed()
     qDeleteAll(silent);
     // Once the silent ones are gone, messages are served again.
     QTRY_COMPARE_WITH_TIMEOUT(exchange("again\n"), QByteArray("OK\n"), 5000);
+}
+
+// Peers that send a byte now and then, never a line feed, renew the idle limit each time; their
+// lifetime still ends, and a peer that was turned away meanwhile is served after them.
+void TestListener::tricklingPeersCannotHoldEverySlot()
+{
+    // No size limit that would end them first, and an idle limit far from the pace of the bytes.
+    ListenerLimits limits = m_limits;
+    limits.maxMessageBytes = 1 << 20;
+    limits.idleTimeoutMs = 1000;
+    limits.lifetimeMs = 2000;
+    QVERIFY(m_listener->start(0, limits));
+    std::vector<std::unique_ptr<QTcpSocket>> tricklers;
+    for (int i = 0; i < m_limits.maxConnections; ++i) {
+        tricklers.push_back(std::make_unique<QTcpSocket>());
+        tricklers.back()->connectToHost(QHostAddress::LocalHost, m_listener->port());
+        QVERIFY(tricklers.back()->waitForConnected(3000));
+    }
+    auto trickle = [&tricklers] {
+        for (const auto &socket : tricklers) {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write("x");
+            socket->waitForBytesWritten(50);
+        }
+    };
+    auto allClosed = [&tricklers] {
+        return std::all_of(tricklers.begin(), tricklers.end(), [](const auto &socket) {
+            socket->waitForReadyRead(0);
+            return socket->state() == QAbstractSocket::UnconnectedState;
+        });
+    };
+    // A byte from each every tenth of a second, for up to several lifetimes.
+    QByteArray late;
+    QElapsedTimer waited;
+    waited.start();
+    while (late != "OK\n" && waited.elapsed() < 10000) {
+        trickle();
+        late = exchange("late\n", false, 100);
+        QTest::qWait(100);
+    }
+    QCOMPARE(late, QByteArray("OK\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(allClosed(), 5000);
+    for (const auto &socket : tricklers)
+        QCOMPARE(socket->readAll(), QByteArray());
 }
 
 void TestListener::takenPortLeavesItIdle()

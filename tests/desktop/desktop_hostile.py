@@ -1,0 +1,140 @@
+"""Hostile surroundings against the real program: a picture path that keeps turning into a FIFO,
+bursts of termination signals, a settings lock that cannot be had. Whatever they do, the clock
+goes on ticking and the program ends when it is told to."""
+
+import os
+import signal
+import subprocess
+import threading
+import time
+import unittest
+
+import rig
+
+CLOCK = "^Varnholt Tickora 4 PRESK$"
+ERROR_BOX = "^Varnholt Tickora$"
+STORE = "VarnholtTickora 1.0.conf"
+GOOD = {"RESET": "NO", "BColor": "8388863", "Extern": "", "Pic": "0", "Fontsize": "20", "statusbar": "0",
+        "stayontop": "1", "TColor": "8388608", "textborder": "1"}
+
+
+def store(**changes):
+    values = dict(GOOD)
+    values.update(changes)
+    return "[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items())
+
+
+def burst(pid, signum, count):
+    """Sends count signals as fast as a loop can, or until the process is gone."""
+    for _ in range(count):
+        try:
+            os.kill(pid, signum)
+        except ProcessLookupError:
+            return
+
+
+class Flipper:
+    """with Flipper(link, a, b): link is pointed at a and at b in turn, each time by one atomic
+    rename, as fast as a loop can, while the block runs."""
+
+    def __init__(self, link, a, b):
+        self.link, self.targets = link, (a, b)
+        self.stop = threading.Event()
+        self.flips = 0
+        self.thread = threading.Thread(target=self._run)
+
+    def _run(self):
+        spare = self.link + ".new"
+        while not self.stop.is_set():
+            os.symlink(self.targets[self.flips % 2], spare)
+            os.replace(spare, self.link)
+            self.flips += 1
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join()
+        return False
+
+
+class Hostile(unittest.TestCase):
+    def assert_ticking(self, d, clock):
+        """The frames change: a text too large for the window steps back and forth, so several
+        looks over more than a hundredth of a beat."""
+        a = d.screenshot(os.path.join(d.tmp, "a.png"), clock)
+        for i in range(8):
+            time.sleep(0.25)
+            b = d.screenshot(os.path.join(d.tmp, f"b{i}.png"), clock)
+            if rig.images_differ(a, b):
+                return
+        self.fail("the clock stood still")
+
+    def assert_ends_on_sigterm(self, p):
+        p.send_signal(signal.SIGTERM)
+        self.assertEqual(rig.exited(p, timeout=10), 0, "the program did not end on SIGTERM")
+
+    def test_signal_burst_ends_the_program(self):
+        # A "kill until it is gone" loop: far more signals than the program takes in at once.
+        for name, signum in [("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP)]:
+            with self.subTest(name), rig.Desktop() as d:
+                p = d.start_tickora()
+                burst(p.pid, signum, 20000)
+                self.assertEqual(rig.exited(p, timeout=10), 0, "the program did not end")
+
+    def test_picture_path_that_keeps_turning_into_a_fifo(self):
+        with rig.Desktop() as d:
+            picture = os.path.join(d.tmp, "picture.bmp")
+            subprocess.run(["convert", "-size", "200x160", "xc:red", "BMP3:" + picture], check=True)
+            fifo = os.path.join(d.tmp, "fifo")
+            os.mkfifo(fifo)
+            link = os.path.join(d.tmp, "background.bmp")
+            os.symlink(picture, link)
+            rig.write_config(d, store(Pic="7", Extern=link))
+            p = d.start_tickora()
+            clock = d.wait_window(CLOCK, pid=p.pid)
+            # Twenty ticks a second, each looking at the path: a few seconds of flipping give the
+            # name ample time to change between a look at it and an open of it.
+            with Flipper(link, picture, fifo) as flipper:
+                self.assert_ticking(d, clock)
+                time.sleep(3)
+                self.assert_ticking(d, clock)
+            self.assertGreater(flipper.flips, 1000)
+            self.assertIsNone(p.poll(), "the program ended")
+            self.assertEqual(d.find_windows(ERROR_BOX, pid=p.pid), [])
+            self.assert_ends_on_sigterm(p)
+
+    def test_settings_lock_that_cannot_be_had(self):
+        def lock_folder(d):
+            os.makedirs(os.path.join(d.config_dir, "Varnholt", STORE + ".lock"))
+
+        def lock_with_unreadable_contents(d):
+            folder = os.path.join(d.config_dir, "Varnholt")
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, STORE + ".lock"), "wb") as f:
+                f.write(b"\xff\xfe\x01 no lock")
+
+        # On the first run the load's first write is the marker; with settings stored, it is a
+        # handler storing its value back. Either fails after a second, and the load goes on.
+        rows = [
+            ("first run, a folder with the lock's name", None, lock_folder),
+            ("stored settings, a folder with the lock's name", store(), lock_folder),
+            ("first run, a fresh lock with unreadable contents", None, lock_with_unreadable_contents),
+        ]
+        for name, config, prepare in rows:
+            with self.subTest(name), rig.Desktop() as d:
+                if config is not None:
+                    rig.write_config(d, config)
+                prepare(d)
+                p = d.start_tickora(wait_for_clock=False)
+                clock = d.wait_window(CLOCK, pid=p.pid)
+                rig.wait_until(lambda: d.find_windows(ERROR_BOX, pid=p.pid), what="an error box")
+                self.assert_ticking(d, clock)
+                self.assertEqual(len(d.find_windows(ERROR_BOX, pid=p.pid)), 1, "one error box for the whole load")
+                self.assertEqual(rig.read_config(d), {} if config is None else GOOD)
+                self.assert_ends_on_sigterm(p)
+
+if __name__ == "__main__":
+    rig.main()
