@@ -4,12 +4,10 @@
 
 #include <QSocketNotifier>
 
-#ifndef Q_OS_WIN
 #include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
-#endif
 
 TickoraApplication::TickoraApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -25,7 +23,6 @@ bool TickoraApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-#ifndef Q_OS_WIN
 namespace {
 int signalPipe[2] = {-1, -1};
 
@@ -40,11 +37,9 @@ void onSignal(int)
     errno = savedErrno;
 }
 } // namespace
-#endif
 
 void TickoraApplication::watchTerminationSignals()
 {
-#ifndef Q_OS_WIN
     // A signal handler may only write to a pipe; the event loop does the rest.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
@@ -63,5 +58,4 @@ void TickoraApplication::watchTerminationSignals()
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         sigaction(sig, &action, nullptr);
-#endif
 }

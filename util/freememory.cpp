@@ -7,17 +7,14 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#if defined(Q_OS_LINUX)
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
-#if defined(Q_OS_LINUX)
 // The deepest calls of a run (the font set-up, the first frames drawn) write the main thread's
 // stack far below where the event loop works; those pages would stay the program's own for the
 // rest of the run. Everything below the caller's frame is free to take back, less a margin for
@@ -45,7 +42,6 @@ void returnUnusedStack()
         return;
     madvise(reinterpret_cast<void *>(stackStart), below - stackStart, MADV_DONTNEED);
 }
-#endif
 
 } // namespace
 
@@ -54,7 +50,5 @@ void ReturnFreeMemory()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
-#if defined(Q_OS_LINUX)
     returnUnusedStack();
-#endif
 }

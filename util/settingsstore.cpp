@@ -19,17 +19,12 @@ namespace {
 // Long enough for any other writer to finish; a lock held longer is one that will not be let go.
 constexpr int StoreLockWaitMs = 1000;
 
-// On Windows the store is the registry key; elsewhere a per-user file in the platform's
-// configuration folder with the same value names and string forms.
+// A per-user file in the configuration folder (an INI file), with the value names and string
+// forms the program has always kept.
 std::unique_ptr<QSettings> openStore()
 {
-#ifdef Q_OS_WIN
-    return std::make_unique<QSettings>(
-        QStringLiteral("HKEY_CURRENT_USER\\Software\\Varnholt\\") + ProgramKey, QSettings::NativeFormat);
-#else
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                        QStringLiteral("Varnholt"), ProgramKey);
-#endif
 }
 
 // Value names match without regard to case, as they do in the registry.
