@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry: one copy at a time, three windows, the message loop.
 #include "art.h"
 #include "errorbox.h"

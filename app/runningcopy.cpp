@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running copy on the desktop's session bus: the freedesktop application interface.
 #include "runningcopy.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running copy on the desktop's session bus: a second start reaches it there.
 #pragma once
 

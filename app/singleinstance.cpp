@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-instance guard: an advisory lock on a file in a private folder of the user's.
 #include "singleinstance.h"
 

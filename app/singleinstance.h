@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-instance guard: a lock held by the running copy for the rest of its life.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: turns any error from any handler into the standard error box.
 #include "tickoraapplication.h"
 #include "errorbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: an error that escapes an event handler still reaches the error box.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about window, shown modally from the settings window's Info button.
 #include "unit2.h"
 #include "art.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about window: product name with a shadow, version, a pocket watch and credits.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Beat time: the local date-time text, UTC seconds, seconds of the beat day and the beat reading.
 #include "beattime.h"
 #include "dop1.h"

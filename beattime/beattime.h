@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Beat time: the beat reading and every time text of one tick, computed from one clock reading.
 #pragma once
 

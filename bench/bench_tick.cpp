@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmark: one tick's time computation, one frame's composition, and a whole tick, with
 // the heap allocations a tick makes.
 #include "beattime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardsticks: the simplest Qt programs that do what the clock does, to measure it against.
 //   tickora_reference              a 200 x 160 window redrawn from a QImage with one line of
 //                                  text twenty times a second

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs tickora and the reference programs side by side under one private Xvfb (openbox and a
 StatusNotifierItem host), case after case for several rounds, and prints medians and ratios of
 CPU time, private dirty memory (the program's own written pages), resident memory and time from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture file background, decoded as a Windows bitmap and cached until the file changes.
 #include "bitmapfile.h"
 

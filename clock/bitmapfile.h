@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture file background: decoded only when the file on disk has changed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock tick: reads the live settings through their view and drives the clock window.
 #include "clocktick.h"
 

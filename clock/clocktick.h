@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock tick: from the live settings and the clock to the label, tip, status lines and frame.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame composition: white, background, four outline copies of the text, then the text.
 #include "framecomposer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame composition: background and outlined clock text drawn into one image.
 #pragma once
 

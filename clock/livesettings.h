@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tick reads of the live settings, and where it hands back what it computed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text motion: one step of the bounce.
 #include "motion.h"
 

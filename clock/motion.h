@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text motion: the clock text bounces 2 pixels a tick inside the clock window.
 #pragma once
 

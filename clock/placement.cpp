@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the clock window goes: pure geometry, so it is tested without any screen.
 #include "placement.h"
 

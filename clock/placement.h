@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the clock window goes: its designed place, a stored place kept on the screens there are,
 // and the stored form of a place.
 #pragma once

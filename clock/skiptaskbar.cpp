@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On X11 the window manager reads _NET_WM_STATE when a window is mapped and drops it when the
 // window is withdrawn, so the skip states are added before every show. Qt merges its own states
 // into what it finds there. Elsewhere a tool window has no taskbar button to begin with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps a window out of the taskbar and pager, where the platform has no flag for it.
 #pragma once
 

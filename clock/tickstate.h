@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tick's process-wide state: the bounce of the clock text and the latest clock text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock window: picture holders, the measuring label, the status bar and the frame view.
 #include "unit3.h"
 #include "art.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock window: the small always-on-top window in which the beat reading bounces.
 #pragma once
 

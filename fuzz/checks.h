@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The properties the fuzz targets check, shared with the test that replays their findings.
 #pragma once
 

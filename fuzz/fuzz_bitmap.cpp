@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: decoding a picture file as a Windows bitmap.
 #include "checks.h"
 

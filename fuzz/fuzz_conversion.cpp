@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the text-to-integer conversions against independent readings of their rules.
 #include "checks.h"
 

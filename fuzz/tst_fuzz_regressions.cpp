@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays the seed corpora and every input the fuzzers ever found trouble with.
 #include "checks.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The address list: each finished lookup replaces the list's lines.
 #include "addresslist.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The address list of the settings window, refilled from a lookup of the host's own addresses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's own IPv4 addresses from a lookup of its own name on a short-lived thread.
 #include "localaddresses.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's own IPv4 addresses, looked up from its own name without blocking the clock.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The idle message listener: a TCP server on its own thread that touches nothing of the program.
 // Plain sockets and poll: the listener needs no more, and the thread then allocates nothing.
 #include "messagelistener.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The idle message listener: takes one text message per connection, acknowledges and drops it.
 #pragma once
 

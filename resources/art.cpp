@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access to the built-in pictures, loaded from the resources compiled into the program.
 #include "art.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access to the built-in pictures.
 #pragma once
 

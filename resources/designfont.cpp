@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The design face of the windows, mapped once to an installed face of near metrics.
 #include "designfont.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The face the windows were laid out in, standing in for it an installed face of the same widths.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs what the build (and, with "test", the tests) need from Debian's packages. Sourced.
 # Quick when everything is there: it asks dpkg first and runs apt-get only for what is missing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A colour panel holding a colour value (0x00BBGGRR); setting it runs no handler.
 #pragma once
 

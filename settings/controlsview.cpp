@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each live value read straight from the control that holds it, as the tick needs it.
 #include "controlsview.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings window's controls as the tick sees them (read-only, plus the few places it writes)
 // and as the start-up load fills them.
 #pragma once

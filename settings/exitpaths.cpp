@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings window as the program's main window: the first-paint switch, the exit paths and
 // minimising the whole program.
 #include "unit1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A style for the settings window's buttons that marks the keyboard focus on every one of them.
 #include "focusmarkstyle.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A style for the settings window's buttons and address list that marks the keyboard focus.
 #pragma once
 

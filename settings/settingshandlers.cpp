@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings window's handlers: every change is stored at once and seen by the next tick.
 #include "unit1.h"
 

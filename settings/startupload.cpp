@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up load: first-run defaults, the zone offset, the stored settings into the controls,
 // the tray icon and the address list.
 #include "startupload.h"

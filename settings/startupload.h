@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up load: the stored settings into the settings window's controls, once, shortly after
 // the message loop starts; and how a failed write of the store is reported during and after it.
 #pragma once

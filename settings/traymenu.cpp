@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tray icon's side of the settings window: its menu, the icon messages and the mouse actions.
 #include "unit1.h"
 

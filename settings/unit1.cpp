@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings window: its controls, their names and order, its timers and dialogs.
 #include "unit1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings window: the live settings, their handlers, the three timers, the tray icon.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A spinner of two arrow buttons with a clamped position and no wrap.
 #include "updown.h"
 

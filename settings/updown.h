@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A spinner of two arrow buttons, not linked to any edit: only its click reports a new position.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program's pictures (backgrounds, pocket watch, icons, button glyphs) into PNG files.
 // Run by hand when a picture changes; the results are committed under resources/.
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tray icon over Qt's system tray: StatusNotifierItem over D-Bus or the XEmbed tray.
 #include "notifyicon.h"
 

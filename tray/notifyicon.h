@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tray icon: added, modified and removed like the shell's notification-area icon.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours as the store keeps them: 0x00BBGGRR, red in the low byte.
 #include "colorvalue.h"
 

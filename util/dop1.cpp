@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer conversion, time texts and the file check of the utility unit.
 #include "dop1.h"
 #include "tickoraerror.h"

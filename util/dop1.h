@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The utility unit Dop1: integer conversion, time texts, the settings store, file checks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard error box: caption the application title, stop icon, OK.
 #include "errorbox.h"
 

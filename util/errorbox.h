@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard error box: every error that reaches the user is shown through here.
 #pragma once
 

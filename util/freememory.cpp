@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Returning freed memory: glibc's malloc_trim for the heap, and on Linux the main thread's stack
 // below where it works; other systems do their own keeping.
 #include "freememory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handing memory the program has freed back to the system.
 #pragma once
 

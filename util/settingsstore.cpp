@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-user settings store: string values under one key, opened afresh for every call.
 #include "dop1.h"
 #include "tickoraerror.h"

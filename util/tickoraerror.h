@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error type every failure of the program's own code is raised as.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Bad input and faults against the real program, one row a case. Every row ends the same way:
 no hang, no crash, the clock still ticking, stored settings that were not touched intact, and
 an error box where one is due."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The clock window on a real X server: caption, size, place, always on top, and a moving text."""
 
 import os

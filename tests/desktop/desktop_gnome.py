@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The clock on stock GNOME (GNOME Shell, no tray extension, the clock through XWayland): it shows
 and ticks at the place the user left it, whole on the screen though the shell's title bar is
 taller than the room kept for one, its own menu opens the settings, and a closed clock comes back

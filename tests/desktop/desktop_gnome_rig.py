@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The GNOME Shell rig itself: the clock shows and ticks there, clicks and keys sent through the
 compositor reach the right X window at the right place, a close request closes a window, the
 desktop has no notification area, and nothing the rig started outlives it."""

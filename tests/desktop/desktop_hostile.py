@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Hostile surroundings against the real program: a picture path that keeps turning into a FIFO,
 bursts of termination signals, a settings lock that cannot be had. Whatever they do, the clock
 goes on ticking and the program ends when it is told to."""

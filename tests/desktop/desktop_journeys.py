@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A new user's journeys on a real desktop: the first start, then every setting changed through
 the settings window with mouse and keyboard, the program ended by each exit path and started
 again: every time it looks as the user left it."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The message listener of the running program: it answers, survives a flood without slowing the
 clock or growing, and a taken port costs nothing but the listener."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Where no tray shows an icon (a bare window manager, stock GNOME): the clock window carries the
 program's menu, a second start brings a closed clock back over the session bus, and the clock
 comes back where the user left it, whole on the screen it starts on."""

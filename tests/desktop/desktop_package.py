@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Debian package: built by CPack, its desktop entry and metainfo valid, nothing for Debian's
 own checks (lintian) to warn of, installed on this machine, and the installed program shows its
 clock window and tray item on a desktop."""

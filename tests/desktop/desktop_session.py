@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The clock under a real X session manager (xsm): a checkpoint while the session goes on leaves
 the clock ticking with its tray icon; the end of the session ends the program and takes the icon
 away. xsm starts the clock itself from the session's start-up list, as a login would."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The program's shell on a real desktop: one copy at a time, a killed copy never blocks the next,
 the clock window's close box only hides it, and a termination signal ends the program cleanly."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The soak: ten minutes (TICKORA_SOAK_MINUTES) of settings changes, tray clicks and listener
 traffic against the running program. It never stops ticking, shows no error box, and its
 resident memory stays flat. Runs only when TICKORA_SOAK=1; otherwise it is skipped.

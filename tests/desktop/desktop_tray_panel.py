@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The tray icon in a real desktop panel (Xfce's notification area), which draws the exported menu
 itself and never asks the program for a context menu: the tip is the reading and holds still while
 the menu is open, a right-click hides the clock and shows the menu, a click shows the clock, the

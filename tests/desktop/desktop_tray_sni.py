@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The tray icon through a StatusNotifierItem host on a private D-Bus bus: its tip carries the
 reading, Activate and ContextMenu switch the windows, the menu's entries show the clock, open the
 settings and end the program, and every exit path takes the icon away."""

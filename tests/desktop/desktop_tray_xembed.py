@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The tray icon in an older XEmbed tray (trayer): double-click brings up the clock, right-click
 hides it and opens the menu at the pointer, and "B&eenden" ends the program and takes the icon."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A stock GNOME Shell desktop for the rig: the real shell, headless, with no tray extension and
 so no notification area, its XWayland display, real input through the compositor and screenshots.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The desktop rig: a private X display with a window manager, an isolated home, and helpers
 to start the real program, find its windows, read their geometry and take screenshots.
 Every process it starts dies with it, also when a test fails or the test runner is killed."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Takes the README's screenshots from the real program in the desktop rig:
 clock window, settings window, about window and tray menu. Usage: screenshots.py OUTPUT_DIR"""
 

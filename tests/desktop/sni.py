@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Test-side access to a StatusNotifierItem on the rig's private bus: properties, actions, menu."""
 
 import time

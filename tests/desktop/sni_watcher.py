@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A small StatusNotifierWatcher with a host registered, for the tray tests: tray programs see a
 StatusNotifierItem tray and register their items here. Prints "ready" once it owns its name."""
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's own addresses: IPv4 only, in order, at most three; empty when the lookup fails.
 #include "localaddresses.h"
 

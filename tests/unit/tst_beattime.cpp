@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Beat time: the reading and texts of one tick, the date-time text and the zone offset.
 #include "beattime.h"
 #include "tickoraerror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-to-integer conversion, Modulo, the time texts, atol and the file check.
 #include "dop1.h"
 #include "tickoraerror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame composition: background, outline and text pixels.
 #include "art.h"
 #include "bitmapfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The idle message listener: acknowledges a message, cuts off what breaks its limits.
 #include "messagelistener.h"
 

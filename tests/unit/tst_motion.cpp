@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text motion: the bounce at the window's edges.
 #include "motion.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the clock window goes: the designed place, stored places kept on the screens there are,
 // and the stored form.
 #include "placement.h"

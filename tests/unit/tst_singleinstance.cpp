@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-instance lock: where it may lie, and that a second holder is refused.
 #include "singleinstance.h"
 

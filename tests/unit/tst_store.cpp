@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store: names and string forms, missing values, edits from outside, failures.
 #include "dop1.h"
 #include "tickoraerror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A settings window and a clock window on a private store, with the error box watched.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about window: size, colours, title with its shadow, the watch picture and the OK button.
 #include "art.h"
 #include "unit2.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader hears: every control's name, and the clock view's reading.
 #include "formsfixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's menu over the clock window, the tray tip held while a tray menu is open, and
 // the clock's place kept in the store.
 #include "formsfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tick on its own: a clock window and a stand-in for the settings window's controls.
 #include "clocktick.h"
 #include "livesettings.h"

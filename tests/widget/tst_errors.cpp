@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place errors reach the user: the full-stop rule, and handlers that throw.
 #include "errorbox.h"
 #include "tickoraapplication.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings window from the keyboard: every control shows that it has the focus, and the
 // picture dialog leaves nothing behind that would take the next key.
 #include "formsfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings window driven as a user drives it: what each control stores and shows.
 #include "formsfixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up load: first run, stored values of every kind, and a store that fails.
 #include "formsfixture.h"
 

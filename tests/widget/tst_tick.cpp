@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One tick's outputs: label, tray tip, status lines, motion, zone offset, frame pixels, errors.
 #include "formsfixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tray icon's mouse actions where no StatusNotifierItem host runs (an XEmbed tray).
 #include "notifyicon.h"
 
