@@ -15,14 +15,7 @@ import sni
 
 CLOCK = "^Varnholt Tickora 4 PRESK$"
 ERROR_BOX = "^Varnholt Tickora$"
-GOOD = {"RESET": "NO", "BColor": "8388863", "Extern": "", "Pic": "0", "Fontsize": "20", "statusbar": "0",
-        "stayontop": "1", "TColor": "8388608", "textborder": "1"}
-
-
-def store(**changes):
-    values = dict(GOOD)
-    values.update(changes)
-    return "[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items())
+store = rig.store_text
 
 
 def bmp_header(width, height, size=None):
@@ -35,7 +28,7 @@ def bmp_header(width, height, size=None):
 
 # (row name, store text or None, how to prepare the picture path, environment, errors expected)
 STORED = [
-    ("every value empty", "[General]\n" + "".join(f"{k}=\n" for k in GOOD if k != "RESET") + "RESET=NO\n", True),
+    ("every value empty", "[General]\n" + "".join(f"{k}=\n" for k in rig.DEFAULT_STORE if k != "RESET") + "RESET=NO\n", True),
     ("negative values", store(Fontsize="-20", Pic="-3", TColor="-1", BColor="-99999999999"), False),
     ("huge values", store(Fontsize="999999999", Pic="2147483647", TColor="99999999999999"), False),
     ("hexadecimal values", store(Fontsize="$1A", Pic="0x3", TColor="$FF"), False),
@@ -79,7 +72,7 @@ class BadInput(unittest.TestCase):
                 self.assertEqual(len(rig.wait_until(tray_.items, what="the tray item")), 1)
             values = rig.read_config(d)
             for key in untouched:
-                self.assertEqual(values.get(key), GOOD[key], key)
+                self.assertEqual(values.get(key), rig.DEFAULT_STORE[key], key)
             self.assertIsNone(p.poll(), "the program ended")
             for box in boxes:
                 d.key(box, "Return")

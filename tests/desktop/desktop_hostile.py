@@ -15,14 +15,7 @@ import rig
 CLOCK = "^Varnholt Tickora 4 PRESK$"
 ERROR_BOX = "^Varnholt Tickora$"
 STORE = "VarnholtTickora 1.0.conf"
-GOOD = {"RESET": "NO", "BColor": "8388863", "Extern": "", "Pic": "0", "Fontsize": "20", "statusbar": "0",
-        "stayontop": "1", "TColor": "8388608", "textborder": "1"}
-
-
-def store(**changes):
-    values = dict(GOOD)
-    values.update(changes)
-    return "[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items())
+store = rig.store_text
 
 
 def burst(pid, signum, count):
@@ -134,7 +127,7 @@ class Hostile(unittest.TestCase):
                 rig.wait_until(lambda: d.find_windows(ERROR_BOX, pid=p.pid), what="an error box")
                 self.assert_ticking(d, clock)
                 self.assertEqual(len(d.find_windows(ERROR_BOX, pid=p.pid)), 1, "one error box for the whole load")
-                self.assertEqual(rig.read_config(d), {} if config is None else GOOD)
+                self.assertEqual(rig.read_config(d), {} if config is None else rig.DEFAULT_STORE)
                 self.assert_ends_on_sigterm(p)
 
 if __name__ == "__main__":

@@ -350,6 +350,18 @@ def read_config(desktop):
     return values
 
 
+# The nine values as the first run stores them.
+DEFAULT_STORE = {"RESET": "NO", "BColor": "8388863", "Extern": "", "Pic": "0", "Fontsize": "20", "statusbar": "0",
+                 "stayontop": "1", "TColor": "8388608", "textborder": "1"}
+
+
+def store_text(**changes):
+    """A store's text: the first run's values with the given ones changed or added."""
+    values = dict(DEFAULT_STORE)
+    values.update(changes)
+    return "[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items())
+
+
 def write_config(desktop, text):
     d = os.path.join(desktop.config_dir, "Varnholt")
     os.makedirs(d, exist_ok=True)
