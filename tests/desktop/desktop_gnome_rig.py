@@ -34,7 +34,11 @@ class Probe:
         """Each event of the kind ("ButtonPress", "KeyPress") as its text after the first line."""
         with open(self.log) as f:
             text = f.read()
-        return [block.split("\n", 1)[1] for block in text.split("\n\n") if block.startswith(kind + " event")]
+        blocks = text.split("\n\n")
+        # xev ends each event with a blank line; the last one may still be half written.
+        if not text.endswith("\n\n"):
+            blocks = blocks[:-1]
+        return [block.split("\n", 1)[1] for block in blocks if block.startswith(kind + " event")]
 
     def wait(self, kind, count=1):
         return rig.wait_until(lambda: len(self.events(kind)) >= count and self.events(kind), timeout=5,
