@@ -2,10 +2,11 @@
 // The picture file background, decoded as a Windows bitmap and cached until the file changes.
 #include "bitmapfile.h"
 
+#include "dop1.h"
+
 #include <QFile>
 #include <QImageReader>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,17 +51,14 @@ const QImage &BitmapFileCache::load(const QString &path, QSize drawable)
     m_drawable = drawable;
     m_stamp = seen;
     m_image = QImage();
-    // One open that cannot block (a FIFO would wait for a writer for good), and what it opened
-    // is judged and read on that descriptor: the name may point elsewhere by now.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // One open that cannot block, and what it opened is read on that descriptor.
+    const int fd = Dop1::OpenRegularFile(path, st);
     if (fd < 0)
         return m_image;
-    if (::fstat(fd, &st) == 0) {
-        m_stamp = stampOf(st);
-        QFile file;
-        if (S_ISREG(st.st_mode) && file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            m_image = DecodeBitmap(&file, drawable);
-    }
+    m_stamp = stampOf(st);
+    QFile file;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        m_image = DecodeBitmap(&file, drawable);
     ::close(fd);
     return m_image;
 }

@@ -25,9 +25,12 @@ bool statusNotifierHostPresent()
 } // namespace
 
 NotifyIcon::NotifyIcon(const QIcon &icon, QMenu *menu, QObject *parent)
-    : QObject(parent), m_icon(new QSystemTrayIcon(icon, this))
+    : QObject(parent), m_icon(new QSystemTrayIcon(icon, this)), m_holdLimit(new QTimer(this))
 {
     m_icon->setContextMenu(menu);
+    m_holdLimit->setSingleShot(true);
+    m_holdLimit->setInterval(HoldAtMostMs);
+    connect(m_holdLimit, &QTimer::timeout, this, [this] { hold(false); });
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { onActivated(int(reason)); });
 }
@@ -67,12 +70,6 @@ bool NotifyIcon::send(Message message, const QString &tip)
 
 void NotifyIcon::hold(bool held)
 {
-    if (!m_holdLimit) {
-        m_holdLimit = new QTimer(this);
-        m_holdLimit->setSingleShot(true);
-        m_holdLimit->setInterval(HoldAtMostMs);
-        connect(m_holdLimit, &QTimer::timeout, this, [this] { hold(false); });
-    }
     if (held) {
         // A menu opened again while held starts the limit afresh.
         if (!m_held)

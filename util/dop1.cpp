@@ -163,16 +163,25 @@ bool FileReadable(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    // Only regular files, judged on the descriptor that was opened: a check of the name before
-    // opening it may see another file than the open does. The open itself never waits, whatever
-    // the name has become (a FIFO would wait for a writer for good); a directory is no picture.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Only regular files: a directory is no picture.
+    struct stat st;
+    const int fd = OpenRegularFile(path, st);
     if (fd < 0)
         return false;
-    struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return regular;
+    return true;
+}
+
+int OpenRegularFile(const QString &path, struct stat &st)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace Dop1

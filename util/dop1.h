@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+struct stat;
+
 namespace Dop1 {
 
 extern const QString ProgramKey;
@@ -27,6 +29,10 @@ int TimeToSeconds(const QString &text);
 QString SecondsToTime(int seconds);
 
 bool FileReadable(const QString &path);
+// Opens a file for reading without ever waiting (a FIFO would wait for a writer for good) and
+// judges what was opened on its descriptor, since the name may lead elsewhere by then: the
+// descriptor of a regular file, with its status in st, or -1.
+int OpenRegularFile(const QString &path, struct stat &st);
 
 QString ReadSetting(const QString &name);
 void WriteSetting(const QString &name, const QString &value);

@@ -118,10 +118,10 @@ void WriteSetting(const QString &name, const QString &value)
     // millisecond: a new store of the same size written within the same millisecond would be
     // taken for the old one. Each store is dated at least a millisecond after the one it replaces.
     if (target.exists()) {
-        const QDateTime before = target.lastModified();
-        QFile written(copy);
-        if (QFileInfo(copy).lastModified() <= before && written.open(QIODevice::ReadOnly))
-            written.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
+        const QDateTime replacedAt = target.lastModified();
+        QFile newStore(copy);
+        if (QFileInfo(copy).lastModified() <= replacedAt && newStore.open(QIODevice::ReadOnly))
+            newStore.setFileTime(replacedAt.addMSecs(1), QFileDevice::FileModificationTime);
     }
     // One rename: a crash at any point leaves the old store or the new one, never a torn one.
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
