@@ -141,7 +141,6 @@ void TForm3::placeAt(std::optional<QPoint> stored)
     const QSize outer = size().grownBy(frame.isNull() ? GuessedFrame : frame);
     m_place = Placement::keptOnScreens(wanted, outer, usableScreenAreas());
     m_checkPlace = true;
-    m_unframedChecks = 0;
     move(m_place);
 }
 
@@ -175,7 +174,7 @@ void TForm3::placeSettled()
     // Unframed, the window is either being mapped or has no window manager to move it at all.
     if (!isFramed()) {
         // A window manager may frame the window without moving it, so no move tells of it.
-        if (m_checkPlace && ++m_unframedChecks < MaxUnframedChecks)
+        if ((m_checkPlace || m_justShown) && ++m_unframedChecks < MaxUnframedChecks)
             m_placeSettle.start();
         return;
     }
@@ -188,6 +187,13 @@ void TForm3::placeSettled()
             move(kept);
             return;
         }
+    }
+    // Where the window manager put the window it has just mapped is its doing, not the user's
+    // (openbox may put a window shown again a frame's width away from where it was).
+    if (m_justShown) {
+        m_justShown = false;
+        m_place = pos();
+        return;
     }
     if (pos() == m_place)
         return;
@@ -298,8 +304,9 @@ void TForm3::showEvent(QShowEvent *event)
     if (!Image1->isHidden() && Image1->pixmap().isNull())
         Image1->setPixmap(QPixmap::fromImage(BuiltInBackground(0, devicePixelRatioF())));
     QWidget::showEvent(event);
-    if (m_checkPlace)
-        m_placeSettle.start();
+    m_justShown = true;
+    m_unframedChecks = 0;
+    m_placeSettle.start();
 }
 
 // A clock closed to the tray may stay so all day: what only the window shows (the last frame, the

@@ -89,6 +89,8 @@ private:
     QPoint m_place;
     // The place is checked once more when the window manager's frame is known.
     bool m_checkPlace = false;
+    // The first place seen after the window is mapped is taken as it is.
+    bool m_justShown = false;
     int m_unframedChecks = 0;
     // Moves come in bursts while the user drags and while the window manager maps the window
     // (briefly at 0,0, before its frame is known): the place is read once they have settled.
