@@ -214,7 +214,7 @@ class Desktop:
         def address():
             with open(address_file) as f:
                 return f.read().strip()
-        return wait_until(address, timeout=10, what="the D-Bus bus")
+        return wait_until(address, timeout=30, what="the D-Bus bus")
 
     def _wm_running(self):
         r = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
