@@ -81,6 +81,19 @@ class NoTray(unittest.TestCase):
             self.assertEqual(d.find_windows(CLOCK, pid=first.pid), [])
             self.assertIsNone(first.poll())
 
+    def test_a_move_just_before_closing_is_stored(self):
+        with rig.Desktop(tray="bus") as d:
+            p = d.start_tickora()
+            clock = d.wait_window(CLOCK, pid=p.pid)
+            time.sleep(1.0)
+            drag(d, clock, (600, 400))
+            moved = frame(d, clock)
+            # Closed at once, before a pause in the moves would have told of the new place.
+            d.close_window(clock)
+            d.wait_no_window(CLOCK, pid=p.pid)
+            rig.wait_until(lambda: "Position" in rig.read_config(d), what="the place to be stored")
+            self.assertEqual(rig.read_config(d)["Position"], f'"{moved[0]},{moved[1]}"')
+
     def test_clock_comes_back_where_it_was_left(self):
         with rig.Desktop(tray="bus") as d:
             p = d.start_tickora()
