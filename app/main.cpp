@@ -3,6 +3,7 @@
 #include "art.h"
 #include "errorbox.h"
 #include "messagelistener.h"
+#include "programids.h"
 #include "runningcopy.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
@@ -45,7 +46,7 @@ int main(int argc, char *argv[])
 
     TickoraApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tickora"));
-    app.setDesktopFileName(QStringLiteral("org.varnholt.Tickora"));
+    app.setDesktopFileName(ApplicationId);
 
     SingleInstanceLock lock;
     if (!lock.acquire()) {

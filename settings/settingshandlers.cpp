@@ -5,9 +5,11 @@
 #include "art.h"
 #include "colorpanel.h"
 #include "dop1.h"
+#include "settingsstore.h"
 #include "errorbox.h"
 #include "placement.h"
 #include "startupload.h"
+#include "storedsettings.h"
 #include "tickoraerror.h"
 #include "unit3.h"
 #include "updown.h"
@@ -23,34 +25,31 @@
 
 namespace {
 
-// The clock's outer top-left corner, "left,top"; missing (read as "0") until the user moves it.
-const QString PositionSetting = QStringLiteral("Position");
-
 QString switchText(const QCheckBox *box)
 {
-    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return box->isChecked() ? StoredSettings::SwitchOn : StoredSettings::SwitchOff;
 }
 
 } // namespace
 
-void TForm1::storeSetting(const QString &name, const QString &value)
+void TForm1::storeSetting(Setting key, const QString &value)
 {
-    m_load->store(name, value);
+    m_load->store(StoredSettings::name(key), value);
 }
 
 void TForm1::CheckBox1Click()
 {
-    storeSetting(QStringLiteral("stayontop"), switchText(CheckBox1));
+    storeSetting(Setting::StayOnTop, switchText(CheckBox1));
 }
 
 void TForm1::CheckBox4Click()
 {
-    storeSetting(QStringLiteral("textborder"), switchText(CheckBox4));
+    storeSetting(Setting::TextBorder, switchText(CheckBox4));
 }
 
 void TForm1::CheckBox5Click()
 {
-    storeSetting(QStringLiteral("statusbar"), switchText(CheckBox5));
+    storeSetting(Setting::StatusBar, switchText(CheckBox5));
     if (m_clockWindow)
         m_clockWindow->setStatusBarShown(CheckBox5->isChecked());
 }
@@ -59,12 +58,12 @@ void TForm1::ComboBox1Change()
 {
     if (m_clockWindow)
         m_clockWindow->hidePictureHolders();
-    storeSetting(QStringLiteral("Pic"), QString::number(ComboBox1->currentIndex()));
+    storeSetting(Setting::Background, QString::number(ComboBox1->currentIndex()));
 }
 
 void TForm1::Memo1Change()
 {
-    storeSetting(QStringLiteral("Extern"), Memo1->text());
+    storeSetting(Setting::PictureFile, Memo1->text());
 }
 
 void TForm1::Button3Click()
@@ -105,13 +104,13 @@ bool TForm1::runColorDialog(ColorPanel *panel)
 void TForm1::Button1Click()
 {
     runColorDialog(Panel2);
-    storeSetting(QStringLiteral("TColor"), QString::number(Panel2->color()));
+    storeSetting(Setting::TextColor, QString::number(Panel2->color()));
 }
 
 void TForm1::Button2Click()
 {
     runColorDialog(Panel3);
-    storeSetting(QStringLiteral("BColor"), QString::number(Panel3->color()));
+    storeSetting(Setting::BorderColor, QString::number(Panel3->color()));
 }
 
 void TForm1::UpDown1Click(bool)
@@ -122,20 +121,20 @@ void TForm1::UpDown1Click(bool)
 void TForm1::Edit2Change()
 {
     if (!Dop1::IsInteger(Edit2->text()))
-        Edit2->setText(QStringLiteral("18"));
-    storeSetting(QStringLiteral("Fontsize"), Edit2->text());
+        Edit2->setText(QString::number(StoredSettings::FontSizeDesigned));
+    storeSetting(Setting::FontSize, Edit2->text());
 }
 
 void TForm1::clockMoved(QPoint place)
 {
-    storeSetting(PositionSetting, Placement::toText(place));
+    storeSetting(Setting::Position, Placement::toText(place));
 }
 
 void TForm1::restoreClockPlace()
 {
     std::optional<QPoint> stored;
     try {
-        stored = Placement::fromText(Dop1::ReadSetting(PositionSetting));
+        stored = Placement::fromText(Dop1::ReadSetting(StoredSettings::name(Setting::Position)));
     } catch (const TickoraError &) {
         // A place that cannot be read is no place: the clock goes where it was designed to.
     }

@@ -3,12 +3,12 @@
 // the message loop starts; and how a failed write of the store is reported during and after it.
 #pragma once
 
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
 // The controls the load fills, and the handlers it runs once they are filled.
+enum class Setting;
+
 class StartupLoadTargets
 {
 public:
@@ -36,9 +36,6 @@ class StartupLoad
 public:
     explicit StartupLoad(StartupLoadTargets &targets) : m_targets(targets) {}
 
-    // The values the first run stores, in the order it stores them.
-    static const QList<QPair<QString, QString>> &Defaults();
-
     void run();
 
     // Whether the load has filled the zone offset; from then on the tick keeps it current.
@@ -50,7 +47,7 @@ public:
 
 private:
     void writeFailed(const QString &message);
-    QString loadSetting(const QString &name);
+    QString loadSetting(Setting key);
     void noteError(const QString &message);
 
     StartupLoadTargets &m_targets;

@@ -12,6 +12,7 @@
 #include "focusmarkstyle.h"
 #include "freememory.h"
 #include "startupload.h"
+#include "storedsettings.h"
 #include "tickoraerror.h"
 #include "unit3.h"
 #include "updown.h"
@@ -38,7 +39,7 @@
 namespace {
 
 
-// A check box in the window's own font and place; its state changes run its handler.
+// A check box by its designer name, at its designed place; its handler is connected with the others.
 QCheckBox *makeCheckBox(const QString &name, const QString &text, QRect geometry, QWidget *parent)
 {
     auto *box = new QCheckBox(text, parent);
@@ -185,11 +186,12 @@ void TForm1::createControls()
     Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("..."), {272, 88, 25, 25}, Panel1);
 
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Fontsize :"), {40, 115}, Panel1, 86);
-    Edit2 = new QLineEdit(QStringLiteral("18"), Panel1);
+    Edit2 = new QLineEdit(QString::number(StoredSettings::FontSizeDesigned), Panel1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(88, 112, 25, 21);
     Edit2->setEnabled(false);
-    UpDown1 = new UpDown(8, 30, 8, Panel1);
+    UpDown1 = new UpDown(StoredSettings::FontSizeMinimum, StoredSettings::FontSizeSpinnerMaximum,
+                         StoredSettings::FontSizeMinimum, Panel1);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setGeometry(112, 112, 17, 21);
 

@@ -32,6 +32,7 @@ class ControlsView;
 class StartupLoad;
 class TForm3;
 class UpDown;
+enum class Setting;
 
 class TForm1 : public QWidget
 {
@@ -147,7 +148,7 @@ private:
 
     // Stores a value; a failure is reported as the start-up load decides, and the control keeps
     // its value.
-    void storeSetting(const QString &name, const QString &value);
+    void storeSetting(Setting key, const QString &value);
 
     QDialog *m_aboutWindow = nullptr;
     // Windows close in any order at the end; a handler run by a closing control must not reach

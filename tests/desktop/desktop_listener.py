@@ -12,8 +12,6 @@ import sni
 PORT = 6711
 
 
-
-
 def send(message, timeout=5):
     with socket.create_connection(("127.0.0.1", PORT), timeout=timeout) as s:
         s.sendall(message)

@@ -3,7 +3,7 @@
 // the clock's place kept in the store.
 #include "formsfixture.h"
 
-#include "dop1.h"
+#include "settingsstore.h"
 
 #include <QAction>
 #include <QCheckBox>

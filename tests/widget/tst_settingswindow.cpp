@@ -3,7 +3,7 @@
 #include "formsfixture.h"
 
 #include "colorpanel.h"
-#include "dop1.h"
+#include "settingsstore.h"
 #include "updown.h"
 
 #include <QCheckBox>

@@ -5,6 +5,7 @@
 
 #include "colorpanel.h"
 #include "dop1.h"
+#include "settingsstore.h"
 #include "framecomposer.h"
 #include "startupload.h"
 #include "updown.h"
@@ -39,8 +40,20 @@ void TestStartupLoad::firstRunStoresAndLoadsDefaults()
 {
     TForm1 &f = *m_f->form1;
     f.Timer1Timer();
-    for (const auto &[name, value] : StartupLoad::Defaults())
-        QCOMPARE(Dop1::ReadSetting(name), value);
+    const QList<QPair<QString, QString>> firstRunStore = {
+        {"RESET", "NO"}, {"BColor", "8388863"}, {"Extern", ""}, {"Pic", "0"}, {"Fontsize", "20"},
+        {"statusbar", "0"}, {"stayontop", "1"}, {"TColor", "8388608"}, {"textborder", "1"}};
+    QSettings store(m_f->storePath(), QSettings::IniFormat);
+    QStringList names;
+    for (const auto &[name, value] : firstRunStore) {
+        QCOMPARE(store.value(name).toString(), value);
+        names << name;
+    }
+    names.sort(Qt::CaseInsensitive);
+    QStringList keys = store.childKeys();
+    keys.sort(Qt::CaseInsensitive);
+    // Nothing more: the clock's place is stored only once the user moves it.
+    QCOMPARE(keys, names);
     QCOMPARE(f.Edit2->text(), QStringLiteral("20"));
     QCOMPARE(f.UpDown1->position(), 20);
     QVERIFY(!f.CheckBox5->isChecked());
