@@ -64,10 +64,11 @@ int main(int argc, char *argv[])
         app.setWindowIcon(ApplicationIcon());
         ErrorBox::instance();
 
-        auto form1 = std::make_unique<TForm1>();
         auto form2 = std::make_unique<TForm2>();
         auto form3 = std::make_unique<TForm3>();
-        form1->setWindows(form2.get(), form3.get());
+        // Made last and so gone first: the settings window works with the other two all along.
+        auto form1 = std::make_unique<TForm1>(*form2, *form3);
+        form1->start();
         // The idle message listener holds its port for the whole run; a port already taken
         // leaves the program without one.
         MessageListener NMMSGServ1;

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The settings window's handlers: every change is stored at once and seen by the next tick.
+// The settings window's controls' handlers: every change is stored at once and seen by the next
+// tick; the clock's moves are stored alike. Its three buttons and the Enter key.
 #include "unit1.h"
 
 #include "art.h"
 #include "colorpanel.h"
 #include "dop1.h"
-#include "settingsstore.h"
 #include "errorbox.h"
 #include "placement.h"
+#include "settingsstore.h"
 #include "startupload.h"
 #include "storedsettings.h"
 #include "tickoraerror.h"
@@ -21,7 +22,10 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -42,6 +46,13 @@ void TForm1::CheckBox1Click()
     storeSetting(Setting::StayOnTop, switchText(CheckBox1));
 }
 
+// The tray icon's switch, hidden and always on: the start-up load runs it to add the icon.
+void TForm1::CheckBox2Click()
+{
+    TrayMessage(CheckBox2->isChecked() ? NotifyIcon::Add : NotifyIcon::Delete);
+    TrayMessage(NotifyIcon::Modify);
+}
+
 void TForm1::CheckBox4Click()
 {
     storeSetting(Setting::TextBorder, switchText(CheckBox4));
@@ -50,14 +61,12 @@ void TForm1::CheckBox4Click()
 void TForm1::CheckBox5Click()
 {
     storeSetting(Setting::StatusBar, switchText(CheckBox5));
-    if (m_clockWindow)
-        m_clockWindow->setStatusBarShown(CheckBox5->isChecked());
+    m_clockWindow.setStatusBarShown(CheckBox5->isChecked());
 }
 
 void TForm1::ComboBox1Change()
 {
-    if (m_clockWindow)
-        m_clockWindow->hidePictureHolders();
+    m_clockWindow.hidePictureHolders();
     storeSetting(Setting::Background, QString::number(ComboBox1->currentIndex()));
 }
 
@@ -130,26 +139,30 @@ void TForm1::clockMoved(QPoint place)
     storeSetting(Setting::Position, Placement::toText(place));
 }
 
-void TForm1::restoreClockPlace()
-{
-    std::optional<QPoint> stored;
-    try {
-        stored = Placement::fromText(Dop1::ReadSetting(StoredSettings::name(Setting::Position)));
-    } catch (const TickoraError &) {
-        // A place that cannot be read is no place: the clock goes where it was designed to.
-    }
-    m_clockWindow->placeAt(stored);
-}
-
 void TForm1::BitBtn2Click()
 {
-    hide();
-    if (m_clockWindow)
-        m_clockWindow->show();
+    showClockInstead();
+}
+
+// Runs from the menu's exit only: the Exit button closes the window as its close box does.
+void TForm1::BitBtn3Click()
+{
+    Timer1->stop();
+    endProgram();
 }
 
 void TForm1::BitBtn4Click()
 {
-    if (m_aboutWindow)
-        m_aboutWindow->exec();
+    m_aboutWindow.exec();
+}
+
+// Enter presses the button that has the focus, and the Clock button from anywhere else.
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        (focused ? focused : BitBtn2)->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

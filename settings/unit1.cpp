@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The settings window: its controls, their names and order, its timers and dialogs.
+// The settings window built: its controls, their names and order, its dialogs and timers, the
+// connections of its handlers, and the start of its timers.
 #include "unit1.h"
 
 #include "addresslist.h"
@@ -8,12 +9,9 @@
 #include "colorpanel.h"
 #include "controlsview.h"
 #include "designfont.h"
-#include "errorbox.h"
 #include "focusmarkstyle.h"
-#include "freememory.h"
 #include "startupload.h"
 #include "storedsettings.h"
-#include "tickoraerror.h"
 #include "unit3.h"
 #include "updown.h"
 
@@ -25,7 +23,6 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,7 +81,8 @@ private:
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+TForm1::TForm1(QDialog &aboutWindow, TForm3 &clockWindow, QWidget *parent)
+    : QWidget(parent), m_aboutWindow(aboutWindow), m_clockWindow(clockWindow)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varnholt Tickora-Clock"));
@@ -105,22 +103,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     setTabOrder();
     m_controls = std::make_unique<ControlsView>(*this);
     m_load = std::make_unique<StartupLoad>(*m_controls);
+    m_tick = std::make_unique<ClockTick>(&m_clockWindow, *m_controls, *m_controls);
     connectHandlers();
-
-    m_tray = new NotifyIcon(ApplicationIcon(), PopupMenu1, this);
-    connect(m_tray, &NotifyIcon::doubleClicked, this, &TForm1::WMTrayNotifyDoubleClick);
-    connect(m_tray, &NotifyIcon::contextRequested, this, &TForm1::WMTrayNotifyContext);
-    // Most trays draw the exported menu themselves and never report a right-click: the menu
-    // about to show is the one moment every kind of tray has in common.
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::WMTrayNotifyContext);
-    // A tray that draws the tip over its open menu would cover the menu's items once a beat.
-    // Not every tray says when its menu closes; a chosen entry closes it too.
-    connect(PopupMenu1, &QMenu::aboutToShow, m_tray, [this] { m_tray->hold(true); });
-    connect(PopupMenu1, &QMenu::aboutToHide, m_tray, [this] { m_tray->hold(false); });
-    const QList<QAction *> entries = PopupMenu1->actions();
-    for (QAction *entry : entries)
-        connect(entry, &QAction::triggered, m_tray, [this] { m_tray->hold(false); });
-
+    createTrayIcon();
     m_addresses = new AddressList(ListBox1, this);
 
     createTimers();
@@ -132,15 +117,6 @@ TForm1::~TForm1()
     // destructor closes the window, after this window's own members have gone.
     ComboBox1->disconnect(this);
     ComboBox1->lineEdit()->disconnect(this);
-}
-
-void TForm1::setWindows(QDialog *aboutWindow, TForm3 *clockWindow)
-{
-    m_aboutWindow = aboutWindow;
-    m_clockWindow = clockWindow;
-    m_tick = std::make_unique<ClockTick>(clockWindow, *m_controls, *m_controls);
-    connect(clockWindow, &TForm3::menuRequested, this, &TForm1::clockMenuRequested);
-    connect(clockWindow, &TForm3::placeChanged, this, &TForm1::clockMoved);
 }
 
 void TForm1::createControls()
@@ -338,6 +314,10 @@ void TForm1::createTimers()
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+}
+
+void TForm1::start()
+{
     Timer1->start();
     Timer2->start();
     Timer3->start();
@@ -366,6 +346,8 @@ void TForm1::connectHandlers()
     connect(Uhrzeitanzeigen1, &QAction::triggered, this, &TForm1::Uhrzeitanzeigen1Click);
     connect(Einstellungen1, &QAction::triggered, this, &TForm1::Einstellungen1Click);
     connect(Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
+    connect(&m_clockWindow, &TForm3::menuRequested, this, &TForm1::clockMenuRequested);
+    connect(&m_clockWindow, &TForm3::placeChanged, this, &TForm1::clockMoved);
 }
 
 void TForm1::setTabOrder()
@@ -374,75 +356,4 @@ void TForm1::setTabOrder()
                                     Button3, CheckBox5, BitBtn2, BitBtn3, BitBtn4};
     for (int i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
-}
-
-void TForm1::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        auto *focused = qobject_cast<QPushButton *>(focusWidget());
-        (focused ? focused : BitBtn2)->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-
-void TForm1::ListLocalAddresses()
-{
-    m_addresses->refresh();
-}
-
-void TForm1::Timer1Timer()
-{
-    // The load runs once.
-    Timer1->stop();
-    m_load->run();
-    // The start's temporary memory (file reading, font matching, the first paints) is not
-    // needed again once the clock has settled.
-    QTimer::singleShot(2000, this, [] { ReturnFreeMemory(); });
-}
-
-void TForm1::Timer3Timer()
-{
-    // Nobody reads the list of a closed settings window; it is filled afresh when it shows.
-    if (isVisible())
-        ListLocalAddresses();
-}
-
-void TForm1::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    ListLocalAddresses();
-}
-
-void TForm1::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    // What the dialogs and paints of a visit to the settings took is not needed until the next.
-    ReturnFreeMemory();
-}
-
-
-// The tick itself lives in the clock; the timer's handler keeps it from running twice at once.
-void TForm1::Timer2Timer()
-{
-    Timer2->stop();
-    try {
-        if (m_tick)
-            m_tick->run();
-        m_lastTickError.clear();
-    } catch (const std::exception &error) {
-        reportTickError(ErrorMessage(error));
-    }
-    // An error costs one frame, never the clock.
-    Timer2->start();
-}
-
-void TForm1::reportTickError(const QString &message)
-{
-    // The same error on every tick is shown once, not twenty times a second.
-    if (message == m_lastTickError)
-        return;
-    m_lastTickError = message;
-    ShowStandardError(message);
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The settings window: the live settings, their handlers, the three timers, the tray icon.
+// Its code lies in files by group: unit1.cpp builds it, settingshandlers.cpp holds the controls'
+// handlers, timerhandlers.cpp the timers', traymenu.cpp the tray's side and windowevents.cpp the
+// window's own events with the one way to the clock and the one way out.
 #pragma once
 
 #include "notifyicon.h"
 
 #include <QIcon>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -38,11 +40,13 @@ class TForm1 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // The other two windows are made first and go last: this window works with them all along.
+    TForm1(QDialog &aboutWindow, TForm3 &clockWindow, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The other two windows, created after this one.
-    void setWindows(QDialog *aboutWindow, TForm3 *clockWindow);
+    // Starts the three timers: the start-up load once the message loop runs, the tick, the
+    // address list.
+    void start();
 
     // Handlers.
     void Timer1Timer();
@@ -137,12 +141,19 @@ private:
     QColorDialog *colorDialog();
     QFileDialog *pictureDialog();
     void createMenu();
+    void createTrayIcon();
     void createTimers();
     void connectHandlers();
     void setTabOrder();
 
     void FormPaint();
+    // The clock window in this window's place; brought forward, it is also made the active window
+    // on top of the others.
+    enum class ClockShow { Shown, BroughtForward };
+    void showClockInstead(ClockShow how = ClockShow::Shown);
     void restoreClockPlace();
+    // The program ends: the one signal every exit path gives, once.
+    void endProgram();
     void reportTickError(const QString &message);
     bool runColorDialog(ColorPanel *panel);
 
@@ -150,10 +161,8 @@ private:
     // its value.
     void storeSetting(Setting key, const QString &value);
 
-    QDialog *m_aboutWindow = nullptr;
-    // Windows close in any order at the end; a handler run by a closing control must not reach
-    // a clock window that has gone already.
-    QPointer<TForm3> m_clockWindow;
+    QDialog &m_aboutWindow;
+    TForm3 &m_clockWindow;
     NotifyIcon *m_tray = nullptr;
     QMenu *m_clockMenu = nullptr;
     AddressList *m_addresses = nullptr;
@@ -163,4 +172,5 @@ private:
     quint32 m_lastDialogColor = 0;
     QString m_lastTickError;
     bool m_clockHiddenWithProgram = false;
+    bool m_ending = false;
 };

@@ -26,14 +26,10 @@ struct FormsFixture
         TextX = TextY = 0;
         MoveLeft = MoveUp = false;
         TrayTip.clear();
-        form1 = std::make_unique<TForm1>();
         about = std::make_unique<QDialog>();
         form3 = std::make_unique<TForm3>();
-        form1->setWindows(about.get(), form3.get());
-        // The tests drive the timers' handlers themselves.
-        form1->Timer1->stop();
-        form1->Timer2->stop();
-        form1->Timer3->stop();
+        // Not started: the tests drive the timers' handlers themselves.
+        form1 = std::make_unique<TForm1>(*about, *form3);
     }
 
     QString storePath() const { return dir.filePath(QStringLiteral("Varnholt/VarnholtTickora 1.0.conf")); }
@@ -85,9 +81,10 @@ struct FormsFixture
     bool fsuidChanged = false;
     QTemporaryDir dir;
     QSignalSpy errors{&ErrorBox::instance(), &ErrorBox::shown};
-    std::unique_ptr<TForm1> form1;
+    // The settings window goes first, as in the program.
     std::unique_ptr<QDialog> about;
     std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm1> form1;
 };
 
 // Runs action once the next modal dialog is up; tests use it to answer colour and file dialogs.

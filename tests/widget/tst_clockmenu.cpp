@@ -99,6 +99,9 @@ void TestClockMenu::clockMenuItemsRunTheirHandlers()
     QTest::keyClick(openPopup(), Qt::Key_E);  // B&eenden
     QTRY_VERIFY(!terminate.isEmpty());
     QVERIFY(clock.isHidden());
+    // It closes the settings window and then ends the program itself: the end is told once.
+    QCoreApplication::processEvents();
+    QCOMPARE(terminate.count(), 1);
 }
 
 void TestClockMenu::tipHeldWhileTrayMenuOpen()
