@@ -80,7 +80,7 @@ void StartupLoad::run()
     }
 
     // The offset in force now.
-    m_targets.setZoneOffsetText(QString::number(SampleClock().zoneOffset));
+    m_targets.setZoneOffset(SampleClock().zoneOffset);
     m_offsetLoaded = true;
 
     // Every value is read before the first handler stores one back: each write rewrites the

@@ -14,7 +14,7 @@ class StartupLoadTargets
 public:
     virtual ~StartupLoadTargets() = default;
 
-    virtual void setZoneOffsetText(const QString &text) = 0;
+    virtual void setZoneOffset(int seconds) = 0;
     // The font-size field and the position of its spinner.
     virtual void setFontSize(const QString &text, int points) = 0;
     virtual void setStatusBarSwitch(bool on) = 0;

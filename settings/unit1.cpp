@@ -188,8 +188,8 @@ void TForm1::createControls()
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::Button));
     ListBox1->setPalette(listPalette);
 
-    // Hidden holders of state that is not shown.
-    Edit1 = new QLineEdit(QStringLiteral("0"), Panel1);
+    // Hidden controls that show state the window keeps in members of its own.
+    Edit1 = new QLineEdit(QString::number(m_zoneOffset), Panel1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->move(176, 8);
     Edit1->setEnabled(false);
@@ -298,6 +298,12 @@ QFileDialog *TForm1::pictureDialog()
             preview->setPixmap(QPixmap::fromImage(image.scaled(preview->size() - QSize(4, 4), Qt::KeepAspectRatio)));
     });
     return OpenPictureDialog1;
+}
+
+void TForm1::setZoneOffset(int seconds)
+{
+    m_zoneOffset = seconds;
+    Edit1->setText(QString::number(seconds));
 }
 
 void TForm1::createTimers()

@@ -78,6 +78,10 @@ public:
     // The same actions as PopupMenu1, popped up over the clock window.
     QMenu *clockMenu() const { return m_clockMenu; }
 
+    // Seconds to add to local time to reach UTC; shown in the hidden Edit1, never read from it.
+    int zoneOffset() const { return m_zoneOffset; }
+    void setZoneOffset(int seconds);
+
     bool TrayMessage(NotifyIcon::Message message);
     const StartupLoad &startupLoad() const { return *m_load; }
     void ListLocalAddresses();
@@ -171,6 +175,9 @@ private:
     std::unique_ptr<ClockTick> m_tick;
     quint32 m_lastDialogColor = 0;
     QString m_lastTickError;
+    int m_zoneOffset = 0;
+    // The first paint hands over to the clock, once; shown in the hidden CheckBox3.
+    bool m_firstPaintDone = false;
     bool m_clockHiddenWithProgram = false;
     bool m_ending = false;
 };

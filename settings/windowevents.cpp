@@ -22,8 +22,9 @@ void TForm1::paintEvent(QPaintEvent *event)
 
 void TForm1::FormPaint()
 {
-    if (CheckBox3->isChecked())
+    if (m_firstPaintDone)
         return;
+    m_firstPaintDone = true;
     CheckBox3->setChecked(true);
     // Hiding a window from inside its own paint is left to the event loop.
     QTimer::singleShot(0, this, [this] {

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest>
 #include <memory>
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -30,6 +31,16 @@ struct FormsFixture
         form3 = std::make_unique<TForm3>();
         // Not started: the tests drive the timers' handlers themselves.
         form1 = std::make_unique<TForm1>(*about, *form3);
+    }
+
+    // Shows the settings window until its first paint has handed over to the clock, then closes
+    // the clock again: both windows as a test about later visits expects them.
+    void passFirstPaint()
+    {
+        form1->show();
+        QTRY_VERIFY(form1->isHidden());
+        QVERIFY(form3->isVisible());
+        form3->hide();
     }
 
     QString storePath() const { return dir.filePath(QStringLiteral("Varnholt/VarnholtTickora 1.0.conf")); }

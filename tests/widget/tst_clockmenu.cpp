@@ -83,7 +83,7 @@ void TestClockMenu::clockMenuItemsRunTheirHandlers()
 {
     TForm1 &f = *m_f->form1;
     TForm3 &clock = *m_f->form3;
-    f.CheckBox3->setChecked(true);  // past the first paint
+    m_f->passFirstPaint();
     clock.show();
     QVERIFY(QTest::qWaitForWindowExposed(&clock));
 

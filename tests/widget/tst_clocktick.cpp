@@ -18,7 +18,7 @@ namespace {
 struct StandIn : LiveSettingsView, TickOutputs
 {
     QString fontSize = QStringLiteral("20");
-    QString offset = QStringLiteral("0");
+    int offset = 0;
     bool offsetLoaded = false;
     bool onTop = true;
     bool border = true;
@@ -28,12 +28,12 @@ struct StandIn : LiveSettingsView, TickOutputs
     quint32 text = 0x0000FF;
     quint32 outline = 0xFF0000;
 
-    QStringList offsetsWritten;
+    QList<int> offsetsWritten;
     QString statusLine;
     int trayRefreshes = 0;
 
     QString fontSizeText() const override { return fontSize; }
-    QString zoneOffsetText() const override { return offset; }
+    int zoneOffset() const override { return offset; }
     bool zoneOffsetLoaded() const override { return offsetLoaded; }
     bool stayOnTop() const override { return onTop; }
     bool textBorder() const override { return border; }
@@ -43,10 +43,10 @@ struct StandIn : LiveSettingsView, TickOutputs
     quint32 textColor() const override { return text; }
     quint32 borderColor() const override { return outline; }
 
-    void setZoneOffsetText(const QString &value) override
+    void setZoneOffset(int seconds) override
     {
-        offset = value;
-        offsetsWritten << value;
+        offset = seconds;
+        offsetsWritten << seconds;
     }
     void setSettingsStatusLine(const QString &line) override { statusLine = line; }
     void refreshTray() override { ++trayRefreshes; }
@@ -132,13 +132,13 @@ void TestClockTick::publishesTheReadingEverywhere()
 
 void TestClockTick::offsetIsKeptCurrentOnlyOnceLoaded()
 {
-    m_settings.offset = QStringLiteral("12345");
+    m_settings.offset = 12345;
     m_tick->run();
     QVERIFY(m_settings.offsetsWritten.isEmpty());
     m_settings.offsetLoaded = true;
     m_tick->run();
     // The zone of this test (Kathmandu, 5:45 east of UTC, no daylight saving).
-    QCOMPARE(m_settings.offsetsWritten, QStringList{QStringLiteral("-20700")});
+    QCOMPARE(m_settings.offsetsWritten, QList<int>{-20700});
     m_tick->run();
     QCOMPARE(m_settings.offsetsWritten.size(), 1);
     const QTime local = QTime::fromString(m_settings.statusLine.mid(11, 8), QStringLiteral("hh:mm:ss"));
@@ -196,7 +196,7 @@ void TestClockTick::readingIsRightOnEachSideOfADaylightSavingChange()
     SetClock clock;
     clock.zone = QTimeZone(zone);
     QVERIFY2(clock.zone.isValid(), zone.constData());
-    m_settings.offset = QString::number(offsetBefore);
+    m_settings.offset = offsetBefore;
     m_settings.offsetLoaded = true;
     ClockTick tick(m_window.get(), m_settings, m_settings, clock);
     auto reading = [](const QString &status) { return QLatin1Char('@') + status.section(QLatin1Char('@'), -1); };
@@ -211,7 +211,7 @@ void TestClockTick::readingIsRightOnEachSideOfADaylightSavingChange()
     tick.run();
     QCOMPARE(m_settings.statusLine, statusAfter);
     QCOMPARE(TrayTip, reading(statusAfter));
-    QCOMPARE(m_settings.offsetsWritten, QStringList{QString::number(offsetAfter)});
+    QCOMPARE(m_settings.offsetsWritten, QList<int>{offsetAfter});
 
     clock.now += 50;
     tick.run();
@@ -403,23 +403,20 @@ void TestClockTick::closedClockShowsThePictureFileAsItIsNow()
 void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data()
 {
     QTest::addColumn<QString>("fontSize");
-    QTest::addColumn<QString>("offset");
-    QTest::newRow("font size abc") << "abc" << "0";
-    QTest::newRow("offset 1a") << "20" << "1a";
+    QTest::newRow("font size abc") << "abc";
+    QTest::newRow("font size 12pt") << "12pt";
+    QTest::newRow("font size empty") << "";
 }
 
 void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone()
 {
     QFETCH(QString, fontSize);
-    QFETCH(QString, offset);
     m_settings.fontSize = fontSize;
-    m_settings.offset = offset;
     QVERIFY_THROWS_EXCEPTION(TickoraError, m_tick->run());
     QCOMPARE(QPoint(TextX, TextY), QPoint(0, 0));
     QVERIFY(TrayTip.isEmpty());
     // Mended, the next tick runs as usual.
     m_settings.fontSize = QStringLiteral("20");
-    m_settings.offset = QStringLiteral("0");
     m_tick->run();
     QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
 }

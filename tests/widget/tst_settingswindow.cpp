@@ -325,7 +325,7 @@ void TestSettingsWindow::enterPressesTheFocusedButtonElseClock()
     QFETCH(QString, focus);
     QFETCH(QString, pressed);
     TForm1 &f = *m_f->form1;
-    f.CheckBox3->setChecked(true);  // past the first paint
+    m_f->passFirstPaint();
     f.show();
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
@@ -375,7 +375,7 @@ void TestSettingsWindow::minimisingHidesTheClockToo()
 {
     QFETCH(bool, clockShown);
     TForm1 &f = *m_f->form1;
-    f.CheckBox3->setChecked(true);
+    m_f->passFirstPaint();
     f.show();
     m_f->form3->show();
     if (!clockShown)
@@ -395,7 +395,7 @@ void TestSettingsWindow::minimisingHidesTheClockToo()
 void TestSettingsWindow::settingsEntryRestoresAMinimisedWindow()
 {
     TForm1 &f = *m_f->form1;
-    f.CheckBox3->setChecked(true);
+    m_f->passFirstPaint();
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.setWindowState(Qt::WindowMinimized);

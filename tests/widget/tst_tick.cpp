@@ -70,12 +70,16 @@ void TestTick::publishesTheReading()
 void TestTick::offsetStaysZeroUntilTheLoadThenFollowsTheClock()
 {
     tick();
+    QCOMPARE(m_f->form1->zoneOffset(), 0);
     QCOMPARE(m_f->form1->Edit1->text(), QStringLiteral("0"));
     m_f->form1->Timer1Timer();
-    // Kathmandu is 5:45 east of UTC all year.
+    // Kathmandu is 5:45 east of UTC all year; the hidden field shows the offset the window keeps.
+    QCOMPARE(m_f->form1->zoneOffset(), -20700);
     QCOMPARE(m_f->form1->Edit1->text(), QStringLiteral("-20700"));
-    m_f->form1->Edit1->setText(QStringLiteral("12345"));
+    m_f->form1->setZoneOffset(12345);
+    QCOMPARE(m_f->form1->Edit1->text(), QStringLiteral("12345"));
     tick();
+    QCOMPARE(m_f->form1->zoneOffset(), -20700);
     QCOMPARE(m_f->form1->Edit1->text(), QStringLiteral("-20700"));
     const QString line = m_f->form1->StatusBar1->currentMessage();
     const QTime local = QTime::fromString(line.mid(11, 8), QStringLiteral("hh:mm:ss"));
