@@ -2,6 +2,7 @@
 // Entry: one copy at a time, three windows, the message loop.
 #include "art.h"
 #include "errorbox.h"
+#include "logcategories.h"
 #include "messagelistener.h"
 #include "programids.h"
 #include "runningcopy.h"
@@ -72,8 +73,11 @@ int main(int argc, char *argv[])
         // The idle message listener holds its port for the whole run; a port already taken
         // leaves the program without one.
         MessageListener NMMSGServ1;
-        NMMSGServ1.start(MessageListenerPort);
-        RunningCopy::serve(form1.get(), [form = form1.get()] { form->Uhrzeitanzeigen1Click(); });
+        if (!NMMSGServ1.start(MessageListenerPort))
+            qCInfo(lcStart, "no message listener: port %d is taken or cannot be bound", int(MessageListenerPort));
+        if (!RunningCopy::serve(form1.get(), [form = form1.get()] { form->Uhrzeitanzeigen1Click(); }))
+            qCInfo(lcStart, "not on the session bus: there is none, or %s is taken there; a second start cannot bring this copy forward",
+                   qPrintable(RunningCopy::ServiceName));
 
         QObject::connect(form1.get(), &TForm1::terminateRequested, &app, &QCoreApplication::quit);
         QObject::connect(&app, &TickoraApplication::terminationRequested, form1.get(), &QWidget::close);

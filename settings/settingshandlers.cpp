@@ -38,7 +38,7 @@ QString switchText(const QCheckBox *box)
 
 void TForm1::storeSetting(Setting key, const QString &value)
 {
-    m_load->store(StoredSettings::name(key), value);
+    m_writer.write(key, value);
 }
 
 void TForm1::CheckBox1Click()

@@ -6,8 +6,9 @@
 #include "art.h"
 #include "beattime.h"
 #include "dop1.h"
-#include "settingsstore.h"
 #include "errorbox.h"
+#include "settingsstore.h"
+#include "settingswriter.h"
 #include "storedsettings.h"
 #include "tickoraerror.h"
 
@@ -15,33 +16,6 @@ void StartupLoad::noteError(const QString &message)
 {
     if (!m_errors.contains(message))
         m_errors << message;
-}
-
-void StartupLoad::store(const QString &name, const QString &value)
-{
-    // Once a write of the load has failed, the others are not tried: each could wait a second
-    // for the store's lock, and the failure is reported once all the same.
-    if (m_loading && m_writeFailedInLoad)
-        return;
-    try {
-        Dop1::WriteSetting(name, value);
-    } catch (const TickoraError &error) {
-        writeFailed(error.message());
-    }
-}
-
-void StartupLoad::writeFailed(const QString &message)
-{
-    if (!m_loading) {
-        ShowStandardError(message);
-        return;
-    }
-    // A store that cannot be written fails every write of the load alike: the first failure
-    // (here or at the start of the load) is reported, the rest would only repeat it.
-    if (m_storeFailedAtStart || m_writeFailedInLoad)
-        return;
-    m_writeFailedInLoad = true;
-    noteError(message);
 }
 
 QString StartupLoad::loadSetting(Setting key)
@@ -58,25 +32,24 @@ QString StartupLoad::loadSetting(Setting key)
 
 void StartupLoad::run()
 {
-    m_loading = true;
     m_errors.clear();
     m_storeFailedAtStart = false;
-    m_writeFailedInLoad = false;
+    m_writer.beginBatch([this](const QString &message) { noteError(message); });
 
     // First run: store the defaults. A store that cannot be read or written is reported once
     // and the load goes on with the defaults.
     bool firstRun = false;
     try {
         firstRun = Dop1::ReadSetting(StoredSettings::name(Setting::Reset)) != StoredSettings::firstRunDefault(Setting::Reset);
-        if (firstRun) {
-            for (const StoredSetting *setting : StoredSettings::firstRun())
-                Dop1::WriteSetting(setting->name, setting->firstRunDefault);
-        }
     } catch (const TickoraError &error) {
         noteError(error.message());
         m_storeFailedAtStart = true;
-        // Only a write can have failed once the first run was recognised.
-        m_writeFailedInLoad = firstRun;
+        m_writer.storeFailureReported();
+    }
+    if (firstRun) {
+        for (const StoredSetting *setting : StoredSettings::firstRun())
+            m_writer.write(setting->key, setting->firstRunDefault);
+        m_storeFailedAtStart = m_writer.batchWriteFailed();
     }
 
     // The offset in force now.
@@ -119,7 +92,7 @@ void StartupLoad::run()
     m_targets.addTrayIcon();
     m_targets.listLocalAddresses();
 
-    m_loading = false;
+    m_writer.endBatch();
     const QStringList errors = std::exchange(m_errors, {});
     for (const QString &message : errors)
         ShowStandardError(message);

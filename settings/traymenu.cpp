@@ -34,11 +34,11 @@ void TForm1::createMenu()
 void TForm1::createTrayIcon()
 {
     m_tray = new NotifyIcon(ApplicationIcon(), PopupMenu1, this);
-    connect(m_tray, &NotifyIcon::doubleClicked, this, &TForm1::WMTrayNotifyDoubleClick);
-    connect(m_tray, &NotifyIcon::contextRequested, this, &TForm1::WMTrayNotifyContext);
+    connectHandler(m_tray, &NotifyIcon::doubleClicked, &TForm1::WMTrayNotifyDoubleClick);
+    connectHandler(m_tray, &NotifyIcon::contextRequested, &TForm1::WMTrayNotifyContext);
     // Most trays draw the exported menu themselves and never report a right-click: the menu
     // about to show is the one moment every kind of tray has in common.
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::WMTrayNotifyContext);
+    connectHandler(PopupMenu1, &QMenu::aboutToShow, &TForm1::WMTrayNotifyContext);
     // A tray that draws the tip over its open menu would cover the menu's items once a beat.
     // Not every tray says when its menu closes; a chosen entry closes it too.
     connect(PopupMenu1, &QMenu::aboutToShow, m_tray, [this] { m_tray->hold(true); });

@@ -102,7 +102,7 @@ TForm1::TForm1(QDialog &aboutWindow, TForm3 &clockWindow, QWidget *parent)
     createMenu();
     setTabOrder();
     m_controls = std::make_unique<ControlsView>(*this);
-    m_load = std::make_unique<StartupLoad>(*m_controls);
+    m_load = std::make_unique<StartupLoad>(*m_controls, m_writer);
     m_tick = std::make_unique<ClockTick>(&m_clockWindow, *m_controls, *m_controls);
     connectHandlers();
     createTrayIcon();
@@ -317,9 +317,9 @@ void TForm1::createTimers()
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(3000);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
-    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+    connectHandler(Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
+    connectHandler(Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
+    connectHandler(Timer3, &QTimer::timeout, &TForm1::Timer3Timer);
 }
 
 void TForm1::start()
@@ -332,28 +332,28 @@ void TForm1::start()
 void TForm1::connectHandlers()
 {
     // toggled and textChanged fire for real changes only, whether a user or the code made them.
-    connect(CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
-    connect(CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
-    connect(CheckBox5, &QCheckBox::toggled, this, &TForm1::CheckBox5Click);
+    connectHandler(CheckBox1, &QCheckBox::toggled, &TForm1::CheckBox1Click);
+    connectHandler(CheckBox2, &QCheckBox::toggled, &TForm1::CheckBox2Click);
+    connectHandler(CheckBox4, &QCheckBox::toggled, &TForm1::CheckBox4Click);
+    connectHandler(CheckBox5, &QCheckBox::toggled, &TForm1::CheckBox5Click);
     // A pick from the list or typing in its field; a selection made by code runs nothing.
-    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TForm1::ComboBox1Change);
-    connect(Memo1, &QLineEdit::textChanged, this, &TForm1::Memo1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
-    connect(UpDown1, &UpDown::clicked, this, &TForm1::UpDown1Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connectHandler(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
+    connectHandler(ComboBox1->lineEdit(), &QLineEdit::textEdited, &TForm1::ComboBox1Change);
+    connectHandler(Memo1, &QLineEdit::textChanged, &TForm1::Memo1Change);
+    connectHandler(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
+    connectHandler(UpDown1, &UpDown::clicked, &TForm1::UpDown1Click);
+    connectHandler(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    connectHandler(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    connectHandler(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    connectHandler(BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
     // The Exit button closes the window like its close box; BitBtn3Click runs only from the menu.
-    connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
-    connect(Uhrzeitanzeigen1, &QAction::triggered, this, &TForm1::Uhrzeitanzeigen1Click);
-    connect(Einstellungen1, &QAction::triggered, this, &TForm1::Einstellungen1Click);
-    connect(Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
-    connect(&m_clockWindow, &TForm3::menuRequested, this, &TForm1::clockMenuRequested);
-    connect(&m_clockWindow, &TForm3::placeChanged, this, &TForm1::clockMoved);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { ReportingErrors([this] { close(); }); });
+    connectHandler(BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
+    connectHandler(Uhrzeitanzeigen1, &QAction::triggered, &TForm1::Uhrzeitanzeigen1Click);
+    connectHandler(Einstellungen1, &QAction::triggered, &TForm1::Einstellungen1Click);
+    connectHandler(Beenden1, &QAction::triggered, &TForm1::Beenden1Click);
+    connectHandler(&m_clockWindow, &TForm3::menuRequested, &TForm1::clockMenuRequested);
+    connectHandler(&m_clockWindow, &TForm3::placeChanged, &TForm1::clockMoved);
 }
 
 void TForm1::setTabOrder()

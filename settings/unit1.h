@@ -5,7 +5,9 @@
 // window's own events with the one way to the clock and the one way out.
 #pragma once
 
+#include "errorbox.h"
 #include "notifyicon.h"
+#include "settingswriter.h"
 
 #include <QIcon>
 #include <QStringList>
@@ -148,6 +150,15 @@ private:
     void createTrayIcon();
     void createTimers();
     void connectHandlers();
+    // Connects a signal to a handler whose body runs through ReportingErrors: an error it raises
+    // goes to the error box and the program goes on.
+    template <typename Sender, typename Signal, typename... Args>
+    void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)(Args...))
+    {
+        connect(sender, signal, this, [this, handler](Args... args) {
+            ReportingErrors([&] { (this->*handler)(args...); });
+        });
+    }
     void setTabOrder();
 
     void FormPaint();
@@ -161,8 +172,7 @@ private:
     void reportTickError(const QString &message);
     bool runColorDialog(ColorPanel *panel);
 
-    // Stores a value; a failure is reported as the start-up load decides, and the control keeps
-    // its value.
+    // Stores a value through the one writer; the control keeps its value whatever happens.
     void storeSetting(Setting key, const QString &value);
 
     QDialog &m_aboutWindow;
@@ -170,6 +180,7 @@ private:
     NotifyIcon *m_tray = nullptr;
     QMenu *m_clockMenu = nullptr;
     AddressList *m_addresses = nullptr;
+    SettingsWriter m_writer;
     std::unique_ptr<ControlsView> m_controls;
     std::unique_ptr<StartupLoad> m_load;
     std::unique_ptr<ClockTick> m_tick;

@@ -4,6 +4,7 @@
 #include "unit1.h"
 
 #include "freememory.h"
+#include "logcategories.h"
 #include "placement.h"
 #include "settingsstore.h"
 #include "storedsettings.h"
@@ -48,8 +49,9 @@ void TForm1::restoreClockPlace()
     std::optional<QPoint> stored;
     try {
         stored = Placement::fromText(Dop1::ReadSetting(StoredSettings::name(Setting::Position)));
-    } catch (const TickoraError &) {
+    } catch (const TickoraError &error) {
         // A place that cannot be read is no place: the clock goes where it was designed to.
+        qCInfo(lcSettings, "the clock's stored place is not used: %s", qPrintable(error.message()));
     }
     m_clockWindow.placeAt(stored);
 }

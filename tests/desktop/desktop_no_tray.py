@@ -72,11 +72,14 @@ class NoTray(unittest.TestCase):
 
     def test_without_a_session_bus_the_second_start_only_says_so(self):
         with rig.Desktop() as d:
-            first = d.start_tickora()
+            first = d.start_tickora(env={"QT_LOGGING_RULES": "tickora.*=true"})
             self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
             time.sleep(0.5)
             self.assertEqual(d.find_windows(rig.CLOCK, pid=first.pid), [])
             self.assertIsNone(first.poll())
+            # Asked, the first copy says why a second start cannot bring it forward.
+            with open(first.log_path) as log:
+                self.assertIn("tickora.start: not on the session bus", log.read())
 
     def test_a_move_just_before_closing_is_stored(self):
         with rig.Desktop(tray="bus") as d:
