@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The settings window's controls as the tick sees them (read-only, plus the few places it writes)
-// and as the start-up load fills them.
+// The settings window's live values as the tick sees them (read-only, plus the few places it
+// writes) and as the start-up load fills them: its controls and the zone offset it keeps.
 #pragma once
 
 #include "livesettings.h"
