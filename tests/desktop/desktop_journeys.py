@@ -69,7 +69,8 @@ class Journeys(unittest.TestCase):
             self.assertEqual(rig.read_config(d), {
                 "RESET": "NO", "BColor": "8388863", "Extern": "", "Pic": "0", "Fontsize": "20",
                 "statusbar": "0", "stayontop": "1", "TColor": "8388608", "textborder": "1"})
-            self.assertTrue(tray.tooltip(item).startswith("@"))
+            # The icon comes with the start-up load, its first reading with the first tick after it.
+            rig.wait_until(lambda: tray.tooltip(item).startswith("@"), what="the reading in the tip")
             clock = d.wait_window(rig.CLOCK, pid=p.pid)
             self.assertEqual(d.geometry(clock)[2:], (200, 160))
 
