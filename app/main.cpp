@@ -2,7 +2,9 @@
 // Entry: one copy at a time, three windows, the message loop.
 #include "art.h"
 #include "errorbox.h"
+#include "logcategories.h"
 #include "messagelistener.h"
+#include "programids.h"
 #include "runningcopy.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
@@ -45,7 +47,7 @@ int main(int argc, char *argv[])
 
     TickoraApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tickora"));
-    app.setDesktopFileName(QStringLiteral("org.varnholt.Tickora"));
+    app.setDesktopFileName(ApplicationId);
 
     SingleInstanceLock lock;
     if (!lock.acquire()) {
@@ -63,15 +65,19 @@ int main(int argc, char *argv[])
         app.setWindowIcon(ApplicationIcon());
         ErrorBox::instance();
 
-        auto form1 = std::make_unique<TForm1>();
         auto form2 = std::make_unique<TForm2>();
         auto form3 = std::make_unique<TForm3>();
-        form1->setWindows(form2.get(), form3.get());
+        // Made last and so gone first: the settings window works with the other two all along.
+        auto form1 = std::make_unique<TForm1>(*form2, *form3);
+        form1->start();
         // The idle message listener holds its port for the whole run; a port already taken
         // leaves the program without one.
         MessageListener NMMSGServ1;
-        NMMSGServ1.start(MessageListenerPort);
-        RunningCopy::serve(form1.get(), [form = form1.get()] { form->Uhrzeitanzeigen1Click(); });
+        if (!NMMSGServ1.start(MessageListenerPort))
+            qCInfo(lcStart, "no message listener: port %d is taken or cannot be bound", int(MessageListenerPort));
+        if (!RunningCopy::serve(form1.get(), [form = form1.get()] { form->Uhrzeitanzeigen1Click(); }))
+            qCInfo(lcStart, "not on the session bus: there is none, or %s is taken there; a second start cannot bring this copy forward",
+                   qPrintable(RunningCopy::ServiceName));
 
         QObject::connect(form1.get(), &TForm1::terminateRequested, &app, &QCoreApplication::quit);
         QObject::connect(&app, &TickoraApplication::terminationRequested, form1.get(), &QWidget::close);

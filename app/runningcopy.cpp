@@ -3,6 +3,7 @@
 #include "runningcopy.h"
 
 #include "errorbox.h"
+#include "programids.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -11,8 +12,8 @@
 
 namespace RunningCopy {
 
-const QString ServiceName = QStringLiteral("org.varnholt.Tickora");
-const QString ObjectPath = QStringLiteral("/org/varnholt/Tickora");
+const QString ServiceName = ApplicationId;
+const QString ObjectPath = QLatin1Char('/') + QString(ApplicationId).replace(QLatin1Char('.'), QLatin1Char('/'));
 
 namespace {
 

@@ -2,6 +2,8 @@
 // The single-instance guard: an advisory lock on a file in a private folder of the user's.
 #include "singleinstance.h"
 
+#include "programids.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,11 +39,11 @@ QList<SingleInstanceLock::Place> SingleInstanceLock::candidatePlaces()
         places.append({runtime, false});
     places.append({QStringLiteral("/run/user/") + uid, false});
     // A private folder of our own in the temporary folder (local, so locks work there).
-    places.append({QDir::tempPath() + QStringLiteral("/varnholt-tickora-") + uid, true});
+    places.append({QDir::tempPath() + QLatin1Char('/') + PackageName + QLatin1Char('-') + uid, true});
     // Last, the user's cache in the home folder.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty())
-        places.append({cache + QStringLiteral("/varnholt-tickora"), true});
+        places.append({cache + QLatin1Char('/') + PackageName, true});
     return places;
 }
 
@@ -54,7 +56,7 @@ bool SingleInstanceLock::acquire()
         }
         if (!isPrivateFolder(place.folder))
             continue;
-        const QString path = place.folder + QStringLiteral("/varnholt-tickora-%1.lock").arg(::getuid());
+        const QString path = place.folder + QStringLiteral("/%1-%2.lock").arg(PackageName).arg(::getuid());
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
             continue;

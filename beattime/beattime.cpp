@@ -70,10 +70,15 @@ QString LocalDateTimeText(const QDateTime &local)
 
 BeatTick ComputeBeatTick(const QDateTime &local, const QString &offsetText)
 {
+    return ComputeBeatTick(local, Dop1::TextToInt(offsetText));
+}
+
+BeatTick ComputeBeatTick(const QDateTime &local, int offset)
+{
     BeatTick t;
     t.localDateTimeText = LocalDateTimeText(local);
     t.localSeconds = Dop1::TimeToSeconds(t.localDateTimeText.mid(11, 8));
-    t.offset = Dop1::TextToInt(offsetText);
+    t.offset = offset;
     // 64-bit on the way: a hand-edited offset near the 32-bit limits must not overflow.
     t.utc = int(qBound(qint64(INT_MIN), qint64(t.localSeconds) + t.offset, qint64(INT_MAX)));
     t.gmtText = Dop1::SecondsToTime(t.utc);

@@ -72,6 +72,8 @@ struct BeatTick
     QString clockStatusLine;
 };
 
-// One tick's time computation. The offset comes as the text of the offset field; a text that
-// does not convert raises ConvertError.
+// One tick's time computation, for local time and the offset in force (seconds to add to reach
+// UTC).
+BeatTick ComputeBeatTick(const QDateTime &local, int offset);
+// The same with the offset as text; a text that does not convert raises ConvertError.
 BeatTick ComputeBeatTick(const QDateTime &local, const QString &offsetText);

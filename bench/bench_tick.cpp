@@ -7,6 +7,7 @@
 #include "unit1.h"
 #include "unit3.h"
 
+#include <QDialog>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,12 +71,9 @@ private slots:
         QFETCH(bool, shown);
         QTemporaryDir dir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        TForm1 form1;
+        QDialog about;
         TForm3 form3;
-        form1.setWindows(nullptr, &form3);
-        form1.Timer1->stop();
-        form1.Timer2->stop();
-        form1.Timer3->stop();
+        TForm1 form1(about, form3);
         form1.Timer1Timer();
         form3.show();
         for (int i = 0; i < 50; ++i)

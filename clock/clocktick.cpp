@@ -21,16 +21,11 @@ ClockTick::ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, Tick
 void ClockTick::run()
 {
     const TimeSample &sample = m_clock.read();
-    // The offset follows daylight-saving changes while the program runs; it is converted and
-    // compared only when its text or the zone in force has changed.
-    QString offset = m_settings.zoneOffsetText();
-    if (m_settings.zoneOffsetLoaded() && (offset != m_checkedOffsetText || sample.zoneOffset != m_checkedOffset)) {
-        if (Dop1::TryTextToInt(offset) != sample.zoneOffset) {
-            m_outputs.setZoneOffsetText(QString::number(sample.zoneOffset));
-            offset = m_settings.zoneOffsetText();
-        }
-        m_checkedOffsetText = offset;
-        m_checkedOffset = sample.zoneOffset;
+    // The offset follows daylight-saving changes while the program runs.
+    int offset = m_settings.zoneOffset();
+    if (m_settings.zoneOffsetLoaded() && offset != sample.zoneOffset) {
+        m_outputs.setZoneOffset(sample.zoneOffset);
+        offset = sample.zoneOffset;
     }
 
     // Only the tick sets the label's font, so it changes exactly when the font is made again.
@@ -43,10 +38,10 @@ void ClockTick::run()
     // Every text of the reading changes at most once a second: the computation runs when the
     // second or the offset changes, not on each of the twenty ticks in between.
     const qint64 second = m_clock.second();
-    if (second != m_beatSecond || offset != m_beatOffsetText) {
+    if (second != m_beatSecond || offset != m_beatOffset) {
         m_beat = ComputeBeatTick(sample.local, offset);
         m_beatSecond = second;
-        m_beatOffsetText = offset;
+        m_beatOffset = offset;
         // A screen reader hears the reading at most once a second, like the tray's tip.
         m_window->setReadingName(m_beat.clockText);
     }

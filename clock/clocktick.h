@@ -41,11 +41,8 @@ private:
     QString m_fontText;
     QFont m_font;
     FrameCache m_frameCache;
-    // The offset text last found to match the zone, converted only when either changes.
-    QString m_checkedOffsetText;
-    int m_checkedOffset = 0;
     BeatTick m_beat;
     qint64 m_beatSecond = -1;
-    QString m_beatOffsetText;
+    int m_beatOffset = 0;
     BitmapFileCache m_pictureFile;
 };

@@ -12,8 +12,10 @@ public:
     virtual ~LiveSettingsView() = default;
 
     virtual QString fontSizeText() const = 0;
-    virtual QString zoneOffsetText() const = 0;
-    // Until the start-up load has filled it, the zone offset keeps its "0".
+    // Seconds to add to local time to reach UTC, as the start-up load found it and the tick has
+    // kept it since.
+    virtual int zoneOffset() const = 0;
+    // Until the start-up load has filled it, the zone offset keeps its 0.
     virtual bool zoneOffsetLoaded() const = 0;
     virtual bool stayOnTop() const = 0;
     virtual bool textBorder() const = 0;
@@ -33,7 +35,7 @@ public:
     virtual ~TickOutputs() = default;
 
     // Keeps the zone offset current across daylight-saving changes.
-    virtual void setZoneOffsetText(const QString &text) = 0;
+    virtual void setZoneOffset(int seconds) = 0;
     virtual void setSettingsStatusLine(const QString &line) = 0;
     // TrayTip holds the newest clock text; the tray icon is to show it.
     virtual void refreshTray() = 0;

@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QStatusBar>
 
+#include <iterator>
+
 int TextX = 0;
 int TextY = 0;
 bool MoveLeft = false;
@@ -34,6 +36,9 @@ constexpr int MaxUnframedChecks = 8;
 
 // Room for a window manager's frame before its real size is known.
 constexpr QMargins GuessedFrame(4, 28, 4, 4);
+
+// The status bar's height below the clock, added to the window when it shows.
+constexpr int StatusBarHeight = 16;
 
 QList<QRect> usableScreenAreas()
 {
@@ -98,7 +103,8 @@ void TForm3::createControls()
 {
     QLabel **holders[] = {&Image1, &Image4, &Image5, &Image6, &Image7, &Image8, &Image9};
     const char *names[] = {"Image1", "Image4", "Image5", "Image6", "Image7", "Image8", "Image9"};
-    for (int i = 0; i < 7; ++i) {
+    static_assert(std::size(holders) == BuiltInBackgroundCount);
+    for (int i = 0; i < BuiltInBackgroundCount; ++i) {
         QLabel *holder = new QLabel(this);
         holder->setObjectName(QLatin1String(names[i]));
         holder->setGeometry(0, 0, 201, 161);
@@ -124,7 +130,7 @@ void TForm3::createControls()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(0, 160, 200, 16);
+    StatusBar1->setGeometry(0, 160, 200, StatusBarHeight);
     StatusBar1->hide();
 }
 
@@ -233,7 +239,7 @@ QSize TForm3::outerSize() const
 const QImage &TForm3::picture(int index) const
 {
     // One background at a time is held: it changes only when the user picks another.
-    index = qBound(0, index, 6);
+    index = qBound(0, index, BuiltInBackgroundCount - 1);
     const qreal ratio = devicePixelRatioF();
     if (index != m_pictureIndex || ratio != m_pictureRatio) {
         m_pictureIndex = index;
@@ -258,12 +264,12 @@ void TForm3::hidePictureHolders()
 void TForm3::setStatusBarShown(bool shown)
 {
     StatusBar1->setVisible(shown);
-    const int h = height() + (shown ? 16 : -16);
+    const int h = height() + (shown ? StatusBarHeight : -StatusBarHeight);
     setFixedSize(width(), h);
-    StatusBar1->setGeometry(0, h - 16, width(), 16);
+    StatusBar1->setGeometry(0, h - StatusBarHeight, width(), StatusBarHeight);
     // The frame view stops above the status bar: repainting the frame twenty times a second
     // must not repaint the bar beneath it each time.
-    m_view->setGeometry(0, 0, width(), shown ? h - 16 : h);
+    m_view->setGeometry(0, 0, width(), shown ? h - StatusBarHeight : h);
 }
 
 void TForm3::setStatusText(const QString &text)

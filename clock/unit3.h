@@ -24,11 +24,12 @@ public:
     // window yet, with the frame it had last.
     QSize outerSize() const;
 
-    // The built-in background of the given list index 0..6, valid until the next call.
+    // The built-in background of the given list index (one of BuiltInBackgroundCount), valid
+    // until the next call.
     const QImage &picture(int index) const;
     void hidePictureHolders();
 
-    // Shows or hides the status bar, changing the window height by 16.
+    // Shows or hides the status bar, changing the window height by the bar's.
     void setStatusBarShown(bool shown);
     void setStatusText(const QString &text);
     // The reading as screen readers hear the clock view.

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QString>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -54,32 +55,43 @@ inline qint32 OracleAtoL(const QString &text)
                          qint64(std::numeric_limits<qint32>::max())));
 }
 
-inline void CheckConversion(const QByteArray &data)
+// Each check answers with the broken property, or with nothing when all hold: the fuzz targets
+// abort on an answer, the replay test fails the one input and goes on with the others.
+inline QString ConversionProblem(const QByteArray &data)
 {
     for (const QString &text : {QString::fromUtf8(data), QString::fromLatin1(data)}) {
         const std::optional<qint32> expected = OracleTextToInt(text);
         if (Dop1::TryTextToInt(text) != expected)
-            std::abort();
+            return QStringLiteral("TryTextToInt disagrees on \"%1\"").arg(text);
         if (Dop1::IsInteger(text) != expected.has_value())
-            std::abort();
+            return QStringLiteral("IsInteger disagrees on \"%1\"").arg(text);
         if (Dop1::AtoL(text) != OracleAtoL(text))
-            std::abort();
+            return QStringLiteral("AtoL gives %1, not %2, for \"%3\"").arg(Dop1::AtoL(text)).arg(OracleAtoL(text)).arg(text);
     }
+    return QString();
 }
 
-inline void CheckBitmap(const QByteArray &data)
+inline QString BitmapProblem(const QByteArray &data)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     const QImage image = DecodeBitmap(&buffer);
     if (image.isNull())
-        return;
+        return QString();
     if (image.format() != QImage::Format_RGB32 || image.width() <= 0 || image.height() <= 0)
-        std::abort();
+        return QStringLiteral("decoded as format %1, %2 x %3").arg(image.format()).arg(image.width()).arg(image.height());
     // Touch the first and last pixel: a decoded picture must be fully there.
     (void)image.pixel(0, 0);
     (void)image.pixel(image.width() - 1, image.height() - 1);
+    return QString();
+}
+
+// For the fuzz targets: a broken property is a finding.
+inline void AbortOn(const QString &problem)
+{
+    if (!problem.isEmpty())
+        std::abort();
 }
 
 } // namespace fuzzcheck

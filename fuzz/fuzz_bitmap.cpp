@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzzcheck::CheckBitmap(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    fuzzcheck::AbortOn(fuzzcheck::BitmapProblem(QByteArray(reinterpret_cast<const char *>(data), int(size))));
     return 0;
 }

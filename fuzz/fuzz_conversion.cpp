@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzzcheck::CheckConversion(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    fuzzcheck::AbortOn(fuzzcheck::ConversionProblem(QByteArray(reinterpret_cast<const char *>(data), int(size))));
     return 0;
 }

@@ -36,11 +36,9 @@ void TestFuzzRegressions::replay()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray data = f.readAll();
-    // The checks abort on a broken property, which fails this test.
-    if (target == QLatin1String("conversion"))
-        fuzzcheck::CheckConversion(data);
-    else
-        fuzzcheck::CheckBitmap(data);
+    const QString problem = target == QLatin1String("conversion") ? fuzzcheck::ConversionProblem(data)
+                                                                   : fuzzcheck::BitmapProblem(data);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestFuzzRegressions)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Each live value read straight from the control that holds it, as the tick needs it.
+// Each live value read straight from the control or member that holds it, as the tick needs it.
 #include "controlsview.h"
 
 #include "colorpanel.h"
@@ -12,7 +12,7 @@
 #include "updown.h"
 
 QString ControlsView::fontSizeText() const { return m_form.Edit2->text(); }
-QString ControlsView::zoneOffsetText() const { return m_form.Edit1->text(); }
+int ControlsView::zoneOffset() const { return m_form.zoneOffset(); }
 bool ControlsView::zoneOffsetLoaded() const { return m_form.startupLoad().zoneOffsetLoaded(); }
 bool ControlsView::stayOnTop() const { return m_form.CheckBox1->isChecked(); }
 bool ControlsView::textBorder() const { return m_form.CheckBox4->isChecked(); }
@@ -23,9 +23,9 @@ QString ControlsView::picturePath() const { return m_form.Memo1->text(); }
 quint32 ControlsView::textColor() const { return m_form.Panel2->color(); }
 quint32 ControlsView::borderColor() const { return m_form.Panel3->color(); }
 
-void ControlsView::setZoneOffsetText(const QString &text)
+void ControlsView::setZoneOffset(int seconds)
 {
-    m_form.Edit1->setText(text);
+    m_form.setZoneOffset(seconds);
 }
 
 void ControlsView::setSettingsStatusLine(const QString &line)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The settings window's controls as the tick sees them (read-only, plus the few places it writes)
-// and as the start-up load fills them.
+// The settings window's live values as the tick sees them (read-only, plus the few places it
+// writes) and as the start-up load fills them: its controls and the zone offset it keeps.
 #pragma once
 
 #include "livesettings.h"
@@ -14,7 +14,7 @@ public:
     explicit ControlsView(TForm1 &form) : m_form(form) {}
 
     QString fontSizeText() const override;
-    QString zoneOffsetText() const override;
+    int zoneOffset() const override;
     bool zoneOffsetLoaded() const override;
     bool stayOnTop() const override;
     bool textBorder() const override;
@@ -24,7 +24,7 @@ public:
     quint32 textColor() const override;
     quint32 borderColor() const override;
 
-    void setZoneOffsetText(const QString &text) override;
+    void setZoneOffset(int seconds) override;
     void setSettingsStatusLine(const QString &line) override;
     void refreshTray() override;
 

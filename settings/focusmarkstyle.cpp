@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A style for the settings window's buttons that marks the keyboard focus on every one of them.
+// A style for the settings window's buttons and address list that marks the keyboard focus.
 #include "focusmarkstyle.h"
 
 #include <QPainter>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The settings window's handlers: every change is stored at once and seen by the next tick.
+// The settings window's controls' handlers: every change is stored at once and seen by the next
+// tick; the clock's moves are stored alike. Its three buttons and the Enter key.
 #include "unit1.h"
 
 #include "art.h"
@@ -7,7 +8,9 @@
 #include "dop1.h"
 #include "errorbox.h"
 #include "placement.h"
+#include "settingsstore.h"
 #include "startupload.h"
+#include "storedsettings.h"
 #include "tickoraerror.h"
 #include "unit3.h"
 #include "updown.h"
@@ -19,52 +22,57 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
-// The clock's outer top-left corner, "left,top"; missing (read as "0") until the user moves it.
-const QString PositionSetting = QStringLiteral("Position");
-
 QString switchText(const QCheckBox *box)
 {
-    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return box->isChecked() ? StoredSettings::SwitchOn : StoredSettings::SwitchOff;
 }
 
 } // namespace
 
-void TForm1::storeSetting(const QString &name, const QString &value)
+void TForm1::storeSetting(Setting key, const QString &value)
 {
-    m_load->store(name, value);
+    m_writer.write(key, value);
 }
 
 void TForm1::CheckBox1Click()
 {
-    storeSetting(QStringLiteral("stayontop"), switchText(CheckBox1));
+    storeSetting(Setting::StayOnTop, switchText(CheckBox1));
+}
+
+// The tray icon's switch, hidden and always on: the start-up load runs it to add the icon.
+void TForm1::CheckBox2Click()
+{
+    TrayMessage(CheckBox2->isChecked() ? NotifyIcon::Add : NotifyIcon::Delete);
+    TrayMessage(NotifyIcon::Modify);
 }
 
 void TForm1::CheckBox4Click()
 {
-    storeSetting(QStringLiteral("textborder"), switchText(CheckBox4));
+    storeSetting(Setting::TextBorder, switchText(CheckBox4));
 }
 
 void TForm1::CheckBox5Click()
 {
-    storeSetting(QStringLiteral("statusbar"), switchText(CheckBox5));
-    if (m_clockWindow)
-        m_clockWindow->setStatusBarShown(CheckBox5->isChecked());
+    storeSetting(Setting::StatusBar, switchText(CheckBox5));
+    m_clockWindow.setStatusBarShown(CheckBox5->isChecked());
 }
 
 void TForm1::ComboBox1Change()
 {
-    if (m_clockWindow)
-        m_clockWindow->hidePictureHolders();
-    storeSetting(QStringLiteral("Pic"), QString::number(ComboBox1->currentIndex()));
+    m_clockWindow.hidePictureHolders();
+    storeSetting(Setting::Background, QString::number(ComboBox1->currentIndex()));
 }
 
 void TForm1::Memo1Change()
 {
-    storeSetting(QStringLiteral("Extern"), Memo1->text());
+    storeSetting(Setting::PictureFile, Memo1->text());
 }
 
 void TForm1::Button3Click()
@@ -105,13 +113,13 @@ bool TForm1::runColorDialog(ColorPanel *panel)
 void TForm1::Button1Click()
 {
     runColorDialog(Panel2);
-    storeSetting(QStringLiteral("TColor"), QString::number(Panel2->color()));
+    storeSetting(Setting::TextColor, QString::number(Panel2->color()));
 }
 
 void TForm1::Button2Click()
 {
     runColorDialog(Panel3);
-    storeSetting(QStringLiteral("BColor"), QString::number(Panel3->color()));
+    storeSetting(Setting::BorderColor, QString::number(Panel3->color()));
 }
 
 void TForm1::UpDown1Click(bool)
@@ -122,35 +130,39 @@ void TForm1::UpDown1Click(bool)
 void TForm1::Edit2Change()
 {
     if (!Dop1::IsInteger(Edit2->text()))
-        Edit2->setText(QStringLiteral("18"));
-    storeSetting(QStringLiteral("Fontsize"), Edit2->text());
+        Edit2->setText(QString::number(StoredSettings::FontSizeDesigned));
+    storeSetting(Setting::FontSize, Edit2->text());
 }
 
 void TForm1::clockMoved(QPoint place)
 {
-    storeSetting(PositionSetting, Placement::toText(place));
-}
-
-void TForm1::restoreClockPlace()
-{
-    std::optional<QPoint> stored;
-    try {
-        stored = Placement::fromText(Dop1::ReadSetting(PositionSetting));
-    } catch (const TickoraError &) {
-        // A place that cannot be read is no place: the clock goes where it was designed to.
-    }
-    m_clockWindow->placeAt(stored);
+    storeSetting(Setting::Position, Placement::toText(place));
 }
 
 void TForm1::BitBtn2Click()
 {
-    hide();
-    if (m_clockWindow)
-        m_clockWindow->show();
+    showClockInstead();
+}
+
+// Runs from the menu's exit only: the Exit button closes the window as its close box does.
+void TForm1::BitBtn3Click()
+{
+    Timer1->stop();
+    endProgram();
 }
 
 void TForm1::BitBtn4Click()
 {
-    if (m_aboutWindow)
-        m_aboutWindow->exec();
+    m_aboutWindow.exec();
+}
+
+// Enter presses the button that has the focus, and the Clock button from anywhere else.
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        (focused ? focused : BitBtn2)->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

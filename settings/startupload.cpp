@@ -7,23 +7,10 @@
 #include "beattime.h"
 #include "dop1.h"
 #include "errorbox.h"
+#include "settingsstore.h"
+#include "settingswriter.h"
+#include "storedsettings.h"
 #include "tickoraerror.h"
-
-const QList<QPair<QString, QString>> &StartupLoad::Defaults()
-{
-    static const QList<QPair<QString, QString>> defaults = {
-        {QStringLiteral("RESET"), QStringLiteral("NO")},
-        {QStringLiteral("BColor"), QStringLiteral("8388863")},
-        {QStringLiteral("Extern"), QString()},
-        {QStringLiteral("Pic"), QStringLiteral("0")},
-        {QStringLiteral("Fontsize"), QStringLiteral("20")},
-        {QStringLiteral("statusbar"), QStringLiteral("0")},
-        {QStringLiteral("stayontop"), QStringLiteral("1")},
-        {QStringLiteral("TColor"), QStringLiteral("8388608")},
-        {QStringLiteral("textborder"), QStringLiteral("1")},
-    };
-    return defaults;
-}
 
 void StartupLoad::noteError(const QString &message)
 {
@@ -31,101 +18,65 @@ void StartupLoad::noteError(const QString &message)
         m_errors << message;
 }
 
-void StartupLoad::store(const QString &name, const QString &value)
+QString StartupLoad::loadSetting(Setting key)
 {
-    // Once a write of the load has failed, the others are not tried: each could wait a second
-    // for the store's lock, and the failure is reported once all the same.
-    if (m_loading && m_writeFailedInLoad)
-        return;
-    try {
-        Dop1::WriteSetting(name, value);
-    } catch (const TickoraError &error) {
-        writeFailed(error.message());
-    }
-}
-
-void StartupLoad::writeFailed(const QString &message)
-{
-    if (!m_loading) {
-        ShowStandardError(message);
-        return;
-    }
-    // A store that cannot be written fails every write of the load alike: the first failure
-    // (here or at the start of the load) is reported, the rest would only repeat it.
-    if (m_storeFailedAtStart || m_writeFailedInLoad)
-        return;
-    m_writeFailedInLoad = true;
-    noteError(message);
-}
-
-QString StartupLoad::loadSetting(const QString &name)
-{
-    auto firstRunDefault = [&name] {
-        for (const auto &[key, value] : Defaults()) {
-            if (key == name)
-                return value;
-        }
-        return QString();
-    };
     if (m_storeFailedAtStart)
-        return firstRunDefault();
+        return StoredSettings::firstRunDefault(key);
     try {
-        return Dop1::ReadSetting(name);
+        return Dop1::ReadSetting(StoredSettings::name(key));
     } catch (const TickoraError &error) {
         noteError(error.message());
-        return firstRunDefault();
+        return StoredSettings::firstRunDefault(key);
     }
 }
 
 void StartupLoad::run()
 {
-    m_loading = true;
     m_errors.clear();
     m_storeFailedAtStart = false;
-    m_writeFailedInLoad = false;
+    m_writer.beginBatch([this](const QString &message) { noteError(message); });
 
     // First run: store the defaults. A store that cannot be read or written is reported once
     // and the load goes on with the defaults.
     bool firstRun = false;
     try {
-        firstRun = Dop1::ReadSetting(QStringLiteral("RESET")) != QLatin1String("NO");
-        if (firstRun) {
-            for (const auto &[name, value] : Defaults())
-                Dop1::WriteSetting(name, value);
-        }
+        firstRun = Dop1::ReadSetting(StoredSettings::name(Setting::Reset)) != StoredSettings::firstRunDefault(Setting::Reset);
     } catch (const TickoraError &error) {
         noteError(error.message());
         m_storeFailedAtStart = true;
-        // Only a write can have failed once the first run was recognised.
-        m_writeFailedInLoad = firstRun;
+        m_writer.storeFailureReported();
+    }
+    if (firstRun) {
+        for (const StoredSetting *setting : StoredSettings::firstRun())
+            m_writer.write(setting->key, setting->firstRunDefault);
+        m_storeFailedAtStart = m_writer.batchWriteFailed();
     }
 
     // The offset in force now.
-    m_targets.setZoneOffsetText(QString::number(SampleClock().zoneOffset));
+    m_targets.setZoneOffset(SampleClock().zoneOffset);
     m_offsetLoaded = true;
 
     // Every value is read before the first handler stores one back: each write rewrites the
     // whole store, and a value of another type would then come back as text, unreported.
-    const QString fontSize = loadSetting(QStringLiteral("Fontsize"));
-    const QString statusBar = loadSetting(QStringLiteral("statusbar"));
-    const QString stayOnTop = loadSetting(QStringLiteral("stayontop"));
-    const QString textBorder = loadSetting(QStringLiteral("textborder"));
-    const QString pic = loadSetting(QStringLiteral("Pic"));
-    const QString picturePath = loadSetting(QStringLiteral("Extern"));
-    const QString textColor = loadSetting(QStringLiteral("TColor"));
-    const QString borderColor = loadSetting(QStringLiteral("BColor"));
+    const QString fontSize = loadSetting(Setting::FontSize);
+    const QString statusBar = loadSetting(Setting::StatusBar);
+    const QString stayOnTop = loadSetting(Setting::StayOnTop);
+    const QString textBorder = loadSetting(Setting::TextBorder);
+    const QString pic = loadSetting(Setting::Background);
+    const QString picturePath = loadSetting(Setting::PictureFile);
+    const QString textColor = loadSetting(Setting::TextColor);
+    const QString borderColor = loadSetting(Setting::BorderColor);
 
-    // Font size, at least 8; anything else gives 20.
+    // Font size, at least the minimum; anything else gives the default.
     const std::optional<qint32> points = Dop1::TryTextToInt(fontSize);
-    if (points && *points >= 8)
+    if (points && *points >= StoredSettings::FontSizeMinimum)
         m_targets.setFontSize(fontSize, *points);
     else
-        m_targets.setFontSize(QStringLiteral("20"), 20);
+        m_targets.setFontSize(QString::number(StoredSettings::FontSizeDefault), StoredSettings::FontSizeDefault);
 
-    // Switches are on unless stored as exactly "0".
-    m_targets.setStatusBarSwitch(statusBar != QLatin1String("0"));
-    m_targets.setStayOnTopSwitch(stayOnTop != QLatin1String("0"));
-    m_targets.setTextBorderSwitch(textBorder != QLatin1String("0"));
+    m_targets.setStatusBarSwitch(statusBar != StoredSettings::SwitchOff);
+    m_targets.setStayOnTopSwitch(stayOnTop != StoredSettings::SwitchOff);
+    m_targets.setTextBorderSwitch(textBorder != StoredSettings::SwitchOff);
 
     // The background; an index that is not an integer or out of range selects nothing.
     const std::optional<qint32> index = Dop1::TryTextToInt(pic);
@@ -141,7 +92,7 @@ void StartupLoad::run()
     m_targets.addTrayIcon();
     m_targets.listLocalAddresses();
 
-    m_loading = false;
+    m_writer.endBatch();
     const QStringList errors = std::exchange(m_errors, {});
     for (const QString &message : errors)
         ShowStandardError(message);

@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The start-up load: the stored settings into the settings window's controls, once, shortly after
-// the message loop starts; and how a failed write of the store is reported during and after it.
+// the message loop starts, its writes made as one batch of the settings' writer.
 #pragma once
 
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
 // The controls the load fills, and the handlers it runs once they are filled.
+enum class Setting;
+class SettingsWriter;
+
 class StartupLoadTargets
 {
 public:
     virtual ~StartupLoadTargets() = default;
 
-    virtual void setZoneOffsetText(const QString &text) = 0;
+    virtual void setZoneOffset(int seconds) = 0;
     // The font-size field and the position of its spinner.
     virtual void setFontSize(const QString &text, int points) = 0;
     virtual void setStatusBarSwitch(bool on) = 0;
@@ -34,30 +35,22 @@ public:
 class StartupLoad
 {
 public:
-    explicit StartupLoad(StartupLoadTargets &targets) : m_targets(targets) {}
-
-    // The values the first run stores, in the order it stores them.
-    static const QList<QPair<QString, QString>> &Defaults();
+    StartupLoad(StartupLoadTargets &targets, SettingsWriter &writer) : m_targets(targets), m_writer(writer) {}
 
     void run();
 
     // Whether the load has filled the zone offset; from then on the tick keeps it current.
     bool zoneOffsetLoaded() const { return m_offsetLoaded; }
 
-    // Writes a value of the store. A failure is shown at once, or while the load runs,
-    // collected with the load's other errors and shown once at its end.
-    void store(const QString &name, const QString &value);
-
 private:
-    void writeFailed(const QString &message);
-    QString loadSetting(const QString &name);
+    QString loadSetting(Setting key);
     void noteError(const QString &message);
 
     StartupLoadTargets &m_targets;
-    bool m_loading = false;
+    SettingsWriter &m_writer;
     bool m_offsetLoaded = false;
     // A store that failed at the first-run check is not asked again during the load.
     bool m_storeFailedAtStart = false;
-    bool m_writeFailedInLoad = false;
+    // Every error of the load, shown once each at its end.
     QStringList m_errors;
 };

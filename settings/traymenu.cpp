@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The tray icon's side of the settings window: its menu, the icon messages and the mouse actions.
+// The tray icon's side of the settings window: the icon and its messages, its mouse actions, and
+// its menu's entries, which the clock window's own menu shares.
 #include "unit1.h"
 
+#include "art.h"
 #include "tickstate.h"
 #include "unit3.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QMenu>
 
 void TForm1::createMenu()
@@ -29,30 +30,39 @@ void TForm1::createMenu()
     m_clockMenu->addActions(PopupMenu1->actions());
 }
 
+// The icon itself is added by the start-up load.
+void TForm1::createTrayIcon()
+{
+    m_tray = new NotifyIcon(ApplicationIcon(), PopupMenu1, this);
+    connectHandler(m_tray, &NotifyIcon::doubleClicked, &TForm1::WMTrayNotifyDoubleClick);
+    connectHandler(m_tray, &NotifyIcon::contextRequested, &TForm1::WMTrayNotifyContext);
+    // Most trays draw the exported menu themselves and never report a right-click: the menu
+    // about to show is the one moment every kind of tray has in common.
+    connectHandler(PopupMenu1, &QMenu::aboutToShow, &TForm1::WMTrayNotifyContext);
+    // A tray that draws the tip over its open menu would cover the menu's items once a beat.
+    // Not every tray says when its menu closes; a chosen entry closes it too.
+    connect(PopupMenu1, &QMenu::aboutToShow, m_tray, [this] { m_tray->hold(true); });
+    connect(PopupMenu1, &QMenu::aboutToHide, m_tray, [this] { m_tray->hold(false); });
+    const QList<QAction *> entries = PopupMenu1->actions();
+    for (QAction *entry : entries)
+        connect(entry, &QAction::triggered, m_tray, [this] { m_tray->hold(false); });
+}
 
 bool TForm1::TrayMessage(NotifyIcon::Message message)
 {
     return m_tray->send(message, message == NotifyIcon::Modify ? TrayTip : QString());
 }
 
-void TForm1::CheckBox2Click()
-{
-    TrayMessage(CheckBox2->isChecked() ? NotifyIcon::Add : NotifyIcon::Delete);
-    TrayMessage(NotifyIcon::Modify);
-}
-
 void TForm1::WMTrayNotifyDoubleClick()
 {
-    hide();
-    if (m_clockWindow)
-        m_clockWindow->show();
+    showClockInstead();
 }
 
 void TForm1::WMTrayNotifyContext()
 {
     // Runs for the right-click and again as the menu shows; the clock is closed once.
-    if (m_clockWindow && m_clockWindow->isVisible())
-        m_clockWindow->close();
+    if (m_clockWindow.isVisible())
+        m_clockWindow.close();
 }
 
 void TForm1::clockMenuRequested(QPoint globalPos)
@@ -63,12 +73,7 @@ void TForm1::clockMenuRequested(QPoint globalPos)
 
 void TForm1::Uhrzeitanzeigen1Click()
 {
-    setVisible(false);
-    if (!m_clockWindow)
-        return;
-    m_clockWindow->show();
-    m_clockWindow->activateWindow();
-    m_clockWindow->raise();
+    showClockInstead(ClockShow::BroughtForward);
 }
 
 void TForm1::Einstellungen1Click()
@@ -81,8 +86,7 @@ void TForm1::Einstellungen1Click()
 
 void TForm1::Beenden1Click()
 {
-    if (m_clockWindow)
-        m_clockWindow->close();
+    m_clockWindow.close();
     close();
     BitBtn3Click();
 }

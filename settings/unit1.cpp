@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The settings window: its controls, their names and order, its timers and dialogs.
+// The settings window built: its controls, their names and order, its dialogs and timers, the
+// connections of its handlers, and the start of its timers.
 #include "unit1.h"
 
 #include "addresslist.h"
@@ -8,11 +9,9 @@
 #include "colorpanel.h"
 #include "controlsview.h"
 #include "designfont.h"
-#include "errorbox.h"
 #include "focusmarkstyle.h"
-#include "freememory.h"
 #include "startupload.h"
-#include "tickoraerror.h"
+#include "storedsettings.h"
 #include "unit3.h"
 #include "updown.h"
 
@@ -24,7 +23,6 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,7 +36,7 @@
 namespace {
 
 
-// A check box in the window's own font and place; its state changes run its handler.
+// A check box by its designer name, at its designed place; its handler is connected with the others.
 QCheckBox *makeCheckBox(const QString &name, const QString &text, QRect geometry, QWidget *parent)
 {
     auto *box = new QCheckBox(text, parent);
@@ -83,7 +81,8 @@ private:
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+TForm1::TForm1(QDialog &aboutWindow, TForm3 &clockWindow, QWidget *parent)
+    : QWidget(parent), m_aboutWindow(aboutWindow), m_clockWindow(clockWindow)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varnholt Tickora-Clock"));
@@ -103,23 +102,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     createMenu();
     setTabOrder();
     m_controls = std::make_unique<ControlsView>(*this);
-    m_load = std::make_unique<StartupLoad>(*m_controls);
+    m_load = std::make_unique<StartupLoad>(*m_controls, m_writer);
+    m_tick = std::make_unique<ClockTick>(&m_clockWindow, *m_controls, *m_controls);
     connectHandlers();
-
-    m_tray = new NotifyIcon(ApplicationIcon(), PopupMenu1, this);
-    connect(m_tray, &NotifyIcon::doubleClicked, this, &TForm1::WMTrayNotifyDoubleClick);
-    connect(m_tray, &NotifyIcon::contextRequested, this, &TForm1::WMTrayNotifyContext);
-    // Most trays draw the exported menu themselves and never report a right-click: the menu
-    // about to show is the one moment every kind of tray has in common.
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::WMTrayNotifyContext);
-    // A tray that draws the tip over its open menu would cover the menu's items once a beat.
-    // Not every tray says when its menu closes; a chosen entry closes it too.
-    connect(PopupMenu1, &QMenu::aboutToShow, m_tray, [this] { m_tray->hold(true); });
-    connect(PopupMenu1, &QMenu::aboutToHide, m_tray, [this] { m_tray->hold(false); });
-    const QList<QAction *> entries = PopupMenu1->actions();
-    for (QAction *entry : entries)
-        connect(entry, &QAction::triggered, m_tray, [this] { m_tray->hold(false); });
-
+    createTrayIcon();
     m_addresses = new AddressList(ListBox1, this);
 
     createTimers();
@@ -131,15 +117,6 @@ TForm1::~TForm1()
     // destructor closes the window, after this window's own members have gone.
     ComboBox1->disconnect(this);
     ComboBox1->lineEdit()->disconnect(this);
-}
-
-void TForm1::setWindows(QDialog *aboutWindow, TForm3 *clockWindow)
-{
-    m_aboutWindow = aboutWindow;
-    m_clockWindow = clockWindow;
-    m_tick = std::make_unique<ClockTick>(clockWindow, *m_controls, *m_controls);
-    connect(clockWindow, &TForm3::menuRequested, this, &TForm1::clockMenuRequested);
-    connect(clockWindow, &TForm3::placeChanged, this, &TForm1::clockMoved);
 }
 
 void TForm1::createControls()
@@ -185,11 +162,12 @@ void TForm1::createControls()
     Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("..."), {272, 88, 25, 25}, Panel1);
 
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Fontsize :"), {40, 115}, Panel1, 86);
-    Edit2 = new QLineEdit(QStringLiteral("18"), Panel1);
+    Edit2 = new QLineEdit(QString::number(StoredSettings::FontSizeDesigned), Panel1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(88, 112, 25, 21);
     Edit2->setEnabled(false);
-    UpDown1 = new UpDown(8, 30, 8, Panel1);
+    UpDown1 = new UpDown(StoredSettings::FontSizeMinimum, StoredSettings::FontSizeSpinnerMaximum,
+                         StoredSettings::FontSizeMinimum, Panel1);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setGeometry(112, 112, 17, 21);
 
@@ -210,8 +188,8 @@ void TForm1::createControls()
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::Button));
     ListBox1->setPalette(listPalette);
 
-    // Hidden holders of state that is not shown.
-    Edit1 = new QLineEdit(QStringLiteral("0"), Panel1);
+    // Hidden controls that show state the window keeps in members of its own.
+    Edit1 = new QLineEdit(QString::number(m_zoneOffset), Panel1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->move(176, 8);
     Edit1->setEnabled(false);
@@ -322,6 +300,12 @@ QFileDialog *TForm1::pictureDialog()
     return OpenPictureDialog1;
 }
 
+void TForm1::setZoneOffset(int seconds)
+{
+    m_zoneOffset = seconds;
+    Edit1->setText(QString::number(seconds));
+}
+
 void TForm1::createTimers()
 {
     Timer1 = new QTimer(this);
@@ -333,9 +317,13 @@ void TForm1::createTimers()
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(3000);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
-    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+    connectHandler(Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
+    connectHandler(Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
+    connectHandler(Timer3, &QTimer::timeout, &TForm1::Timer3Timer);
+}
+
+void TForm1::start()
+{
     Timer1->start();
     Timer2->start();
     Timer3->start();
@@ -344,26 +332,28 @@ void TForm1::createTimers()
 void TForm1::connectHandlers()
 {
     // toggled and textChanged fire for real changes only, whether a user or the code made them.
-    connect(CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
-    connect(CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
-    connect(CheckBox5, &QCheckBox::toggled, this, &TForm1::CheckBox5Click);
+    connectHandler(CheckBox1, &QCheckBox::toggled, &TForm1::CheckBox1Click);
+    connectHandler(CheckBox2, &QCheckBox::toggled, &TForm1::CheckBox2Click);
+    connectHandler(CheckBox4, &QCheckBox::toggled, &TForm1::CheckBox4Click);
+    connectHandler(CheckBox5, &QCheckBox::toggled, &TForm1::CheckBox5Click);
     // A pick from the list or typing in its field; a selection made by code runs nothing.
-    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TForm1::ComboBox1Change);
-    connect(Memo1, &QLineEdit::textChanged, this, &TForm1::Memo1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
-    connect(UpDown1, &UpDown::clicked, this, &TForm1::UpDown1Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connectHandler(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
+    connectHandler(ComboBox1->lineEdit(), &QLineEdit::textEdited, &TForm1::ComboBox1Change);
+    connectHandler(Memo1, &QLineEdit::textChanged, &TForm1::Memo1Change);
+    connectHandler(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
+    connectHandler(UpDown1, &UpDown::clicked, &TForm1::UpDown1Click);
+    connectHandler(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    connectHandler(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    connectHandler(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    connectHandler(BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
     // The Exit button closes the window like its close box; BitBtn3Click runs only from the menu.
-    connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
-    connect(Uhrzeitanzeigen1, &QAction::triggered, this, &TForm1::Uhrzeitanzeigen1Click);
-    connect(Einstellungen1, &QAction::triggered, this, &TForm1::Einstellungen1Click);
-    connect(Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { ReportingErrors([this] { close(); }); });
+    connectHandler(BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
+    connectHandler(Uhrzeitanzeigen1, &QAction::triggered, &TForm1::Uhrzeitanzeigen1Click);
+    connectHandler(Einstellungen1, &QAction::triggered, &TForm1::Einstellungen1Click);
+    connectHandler(Beenden1, &QAction::triggered, &TForm1::Beenden1Click);
+    connectHandler(&m_clockWindow, &TForm3::menuRequested, &TForm1::clockMenuRequested);
+    connectHandler(&m_clockWindow, &TForm3::placeChanged, &TForm1::clockMoved);
 }
 
 void TForm1::setTabOrder()
@@ -372,75 +362,4 @@ void TForm1::setTabOrder()
                                     Button3, CheckBox5, BitBtn2, BitBtn3, BitBtn4};
     for (int i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
-}
-
-void TForm1::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        auto *focused = qobject_cast<QPushButton *>(focusWidget());
-        (focused ? focused : BitBtn2)->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-
-void TForm1::ListLocalAddresses()
-{
-    m_addresses->refresh();
-}
-
-void TForm1::Timer1Timer()
-{
-    // The load runs once.
-    Timer1->stop();
-    m_load->run();
-    // The start's temporary memory (file reading, font matching, the first paints) is not
-    // needed again once the clock has settled.
-    QTimer::singleShot(2000, this, [] { ReturnFreeMemory(); });
-}
-
-void TForm1::Timer3Timer()
-{
-    // Nobody reads the list of a closed settings window; it is filled afresh when it shows.
-    if (isVisible())
-        ListLocalAddresses();
-}
-
-void TForm1::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    ListLocalAddresses();
-}
-
-void TForm1::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    // What the dialogs and paints of a visit to the settings took is not needed until the next.
-    ReturnFreeMemory();
-}
-
-
-// The tick itself lives in the clock; the timer's handler keeps it from running twice at once.
-void TForm1::Timer2Timer()
-{
-    Timer2->stop();
-    try {
-        if (m_tick)
-            m_tick->run();
-        m_lastTickError.clear();
-    } catch (const std::exception &error) {
-        reportTickError(ErrorMessage(error));
-    }
-    // An error costs one frame, never the clock.
-    Timer2->start();
-}
-
-void TForm1::reportTickError(const QString &message)
-{
-    // The same error on every tick is shown once, not twenty times a second.
-    if (message == m_lastTickError)
-        return;
-    m_lastTickError = message;
-    ShowStandardError(message);
 }

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The settings window: the live settings, their handlers, the three timers, the tray icon.
+// Its code lies in files by group: unit1.cpp builds it, settingshandlers.cpp holds the controls'
+// handlers, timerhandlers.cpp the timers', traymenu.cpp the tray's side and windowevents.cpp the
+// window's own events with the one way to the clock and the one way out.
 #pragma once
 
+#include "errorbox.h"
 #include "notifyicon.h"
+#include "settingswriter.h"
 
 #include <QIcon>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -32,16 +36,19 @@ class ControlsView;
 class StartupLoad;
 class TForm3;
 class UpDown;
+enum class Setting;
 
 class TForm1 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // The other two windows are made first and go last: this window works with them all along.
+    TForm1(QDialog &aboutWindow, TForm3 &clockWindow, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The other two windows, created after this one.
-    void setWindows(QDialog *aboutWindow, TForm3 *clockWindow);
+    // Starts the three timers: the start-up load once the message loop runs, the tick, the
+    // address list.
+    void start();
 
     // Handlers.
     void Timer1Timer();
@@ -72,6 +79,10 @@ public:
     void clockMoved(QPoint place);
     // The same actions as PopupMenu1, popped up over the clock window.
     QMenu *clockMenu() const { return m_clockMenu; }
+
+    // Seconds to add to local time to reach UTC; shown in the hidden Edit1, never read from it.
+    int zoneOffset() const { return m_zoneOffset; }
+    void setZoneOffset(int seconds);
 
     bool TrayMessage(NotifyIcon::Message message);
     const StartupLoad &startupLoad() const { return *m_load; }
@@ -136,30 +147,48 @@ private:
     QColorDialog *colorDialog();
     QFileDialog *pictureDialog();
     void createMenu();
+    void createTrayIcon();
     void createTimers();
     void connectHandlers();
+    // Connects a signal to a handler whose body runs through ReportingErrors: an error it raises
+    // goes to the error box and the program goes on.
+    template <typename Sender, typename Signal, typename... Args>
+    void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)(Args...))
+    {
+        connect(sender, signal, this, [this, handler](Args... args) {
+            ReportingErrors([&] { (this->*handler)(args...); });
+        });
+    }
     void setTabOrder();
 
     void FormPaint();
+    // The clock window in this window's place; brought forward, it is also made the active window
+    // on top of the others.
+    enum class ClockShow { Shown, BroughtForward };
+    void showClockInstead(ClockShow how = ClockShow::Shown);
     void restoreClockPlace();
+    // The program ends: the one signal every exit path gives, once.
+    void endProgram();
     void reportTickError(const QString &message);
     bool runColorDialog(ColorPanel *panel);
 
-    // Stores a value; a failure is reported as the start-up load decides, and the control keeps
-    // its value.
-    void storeSetting(const QString &name, const QString &value);
+    // Stores a value through the one writer; the control keeps its value whatever happens.
+    void storeSetting(Setting key, const QString &value);
 
-    QDialog *m_aboutWindow = nullptr;
-    // Windows close in any order at the end; a handler run by a closing control must not reach
-    // a clock window that has gone already.
-    QPointer<TForm3> m_clockWindow;
+    QDialog &m_aboutWindow;
+    TForm3 &m_clockWindow;
     NotifyIcon *m_tray = nullptr;
     QMenu *m_clockMenu = nullptr;
     AddressList *m_addresses = nullptr;
+    SettingsWriter m_writer;
     std::unique_ptr<ControlsView> m_controls;
     std::unique_ptr<StartupLoad> m_load;
     std::unique_ptr<ClockTick> m_tick;
     quint32 m_lastDialogColor = 0;
     QString m_lastTickError;
+    int m_zoneOffset = 0;
+    // The first paint hands over to the clock, once; shown in the hidden CheckBox3.
+    bool m_firstPaintDone = false;
     bool m_clockHiddenWithProgram = false;
+    bool m_ending = false;
 };

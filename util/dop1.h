@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The utility unit Dop1: integer conversion, time texts, the settings store, file checks.
+// The utility unit Dop1: integer conversion, time texts, file checks; the store is in settingsstore.h.
 #pragma once
 
 #include <QString>
@@ -33,8 +33,5 @@ bool FileReadable(const QString &path);
 // judges what was opened on its descriptor, since the name may lead elsewhere by then: the
 // descriptor of a regular file, with its status in st, or -1.
 int OpenRegularFile(const QString &path, struct stat &st);
-
-QString ReadSetting(const QString &name);
-void WriteSetting(const QString &name, const QString &value);
 
 } // namespace Dop1

@@ -39,8 +39,12 @@ void ShowStandardError(const QString &message);
 QString ErrorMessage(const std::exception &error);
 
 // Runs a handler's body: an error it raises goes to the standard error box and the program goes
-// on. Qt must never see an exception leave a slot (its signals are not exception-safe); events
-// that throw are caught as a last resort where the application delivers them.
+// on. Qt must never see an exception leave a slot (its signals are not exception-safe): the
+// settings window connects every handler of its own through here, and the session bus's calls run
+// through here too; the other windows' few slots raise nothing. Events that throw are caught as a
+// last resort where the application delivers them. A handler that expects an error and has a
+// better answer for it catches it itself: the tick shows an error repeated on every tick once, the
+// settings' writer reports a failed write of the start-up load once, at the load's end.
 template <typename Body>
 void ReportingErrors(Body &&body)
 {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The per-user settings store: string values under one key, opened afresh for every call.
+#include "settingsstore.h"
+
 #include "dop1.h"
 #include "tickoraerror.h"
 
@@ -28,7 +30,8 @@ std::unique_ptr<QSettings> openStore()
                                        QStringLiteral("Varnholt"), ProgramKey);
 }
 
-// Value names match without regard to case, as they do in the registry.
+// Value names match without regard to case, as the program has always read them: a store edited
+// by hand may spell "RESET" as "reset".
 QString storedKey(const QSettings &store, const QString &name)
 {
     if (store.contains(name))

@@ -13,7 +13,6 @@ import unittest
 import rig
 import sni
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
 ERROR_BOX = "^Varnholt Tickora$"
 store = rig.store_text
 
@@ -50,7 +49,7 @@ class BadInput(unittest.TestCase):
             if prepare:
                 prepare(d)
             p = d.start_tickora(env=env, wait_for_clock=False)
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             boxes = []
             if expect_error:
                 boxes = rig.wait_until(lambda: d.find_windows(ERROR_BOX, pid=p.pid), what="an error box")
@@ -157,7 +156,7 @@ class BadInput(unittest.TestCase):
         with rig.Desktop(tray="sni") as d:
             # A private host name that no resolver knows, in a namespace of its own.
             p = d.spawn(["unshare", "--uts", "sh", "-c", f"hostname no-such-host.invalid && exec {rig.TICKORA}"])
-            clock = d.wait_window(CLOCK)
+            clock = d.wait_window(rig.CLOCK)
             a = d.screenshot(os.path.join(d.tmp, "a.png"), clock)
             time.sleep(4)  # past one address refresh
             b = d.screenshot(os.path.join(d.tmp, "b.png"), clock)
@@ -168,7 +167,7 @@ class BadInput(unittest.TestCase):
     def test_listener_abuse(self):
         with rig.Desktop(tray="sni") as d:
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
             item = rig.wait_until(tray.items, what="the tray item")[0]
 

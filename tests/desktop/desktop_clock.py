@@ -8,8 +8,6 @@ import unittest
 import rig
 import sni
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-
 
 def lowest_text_row(d, wid, seconds):
     """The lowest client row that the clock text's outline reaches within the given time: the
@@ -32,7 +30,7 @@ class ClockWindow(unittest.TestCase):
     def test_clock_window_appears_and_its_text_moves(self):
         with rig.Desktop() as d:
             p = d.start_tickora()
-            wid = d.wait_window("^Varnholt Tickora 4 PRESK$", pid=p.pid)
+            wid = d.wait_window(rig.CLOCK, pid=p.pid)
             self.assertEqual(d.window_name(wid), "Varnholt Tickora 4 PRESK")
             x, y, w, h = d.geometry(wid)
             self.assertEqual((w, h), (200, 160))
@@ -42,7 +40,7 @@ class ClockWindow(unittest.TestCase):
             self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", d.window_state(wid))
 
             # The settings window handed over on its first paint and is no longer shown.
-            d.wait_no_window("^Varnholt Tickora-Clock$", pid=p.pid)
+            d.wait_no_window(rig.SETTINGS, pid=p.pid)
 
             first = d.screenshot(os.path.join(d.tmp, "clock-1.png"), wid)
             time.sleep(1.0)
@@ -58,19 +56,19 @@ class ClockWindow(unittest.TestCase):
     def test_minimise_button_hides_the_clock_and_it_comes_back_framed(self):
         with rig.Desktop(tray="sni") as d:
             p, tray, item = sni.start_with_item(d)
-            wid = d.wait_window(CLOCK, pid=p.pid)
+            wid = d.wait_window(rig.CLOCK, pid=p.pid)
             time.sleep(0.5)  # the window manager's frame
             before = lowest_text_row(d, wid, 6)
 
             # The window manager's minimise button: nothing of the clock stays on screen.
             d.run(["xdotool", "windowminimize", str(wid)])
-            d.wait_no_window(CLOCK, pid=p.pid)
+            d.wait_no_window(rig.CLOCK, pid=p.pid)
             time.sleep(0.5)
-            self.assertEqual(d.find_windows(CLOCK, pid=p.pid), [])
+            self.assertEqual(d.find_windows(rig.CLOCK, pid=p.pid), [])
             self.assertIsNone(p.poll())
 
             tray.click_menu(item, "Uhrzeit an&zeigen")
-            wid = d.wait_window(CLOCK, pid=p.pid)
+            wid = d.wait_window(rig.CLOCK, pid=p.pid)
             self.assertNotIn("_NET_WM_STATE_HIDDEN", d.window_state(wid))
             time.sleep(0.5)
             a = d.screenshot(os.path.join(d.tmp, "again-1.png"), wid)
@@ -86,7 +84,7 @@ class ClockWindow(unittest.TestCase):
     def test_sharp_at_scale_factor_two(self):
         with rig.Desktop(tray="xembed", width=1600, height=1000) as d:
             p = d.start_tickora(env={"QT_SCALE_FACTOR": "2"})
-            wid = d.wait_window("^Varnholt Tickora 4 PRESK$", pid=p.pid)
+            wid = d.wait_window(rig.CLOCK, pid=p.pid)
             x, y, w, h = d.geometry(wid)
             self.assertEqual((w, h), (400, 320))
             # The window stays on the screen, whatever its designed place.

@@ -11,9 +11,6 @@ import unittest
 import gnome
 import rig
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-SETTINGS = "^Varnholt Tickora-Clock$"
-
 
 class Gnome(unittest.TestCase):
     def test_reachable_without_a_tray(self):
@@ -22,7 +19,7 @@ class Gnome(unittest.TestCase):
             # framed it: the shell's taller frame would reach past the edge.
             rig.write_config(d, '[General]\nRESET=NO\nPosition="500,608"\n')
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             time.sleep(1.5)
             top = int(d.run(["xprop", "-id", str(clock), "_NET_FRAME_EXTENTS"]).stdout.split(",")[2])
             x, y, w, h = d.geometry(clock)
@@ -41,14 +38,14 @@ class Gnome(unittest.TestCase):
             time.sleep(0.5)
             d.screenshot(os.path.join(d.tmp, "gnome-clock-menu.png"))
             d.key(clock, "s")
-            d.wait_window(SETTINGS, pid=p.pid)
+            d.wait_window(rig.SETTINGS, pid=p.pid)
             d.screenshot(os.path.join(d.tmp, "gnome-settings.png"))
-            self.assertTrue(d.find_windows(CLOCK, pid=p.pid))
+            self.assertTrue(d.find_windows(rig.CLOCK, pid=p.pid))
 
             # Closed, the clock has no icon to come back from: starting the program brings it.
             self.assertEqual(rig.close_clock_and_start_again(d, p), 0)
             self.assertIsNone(p.poll())
-            d.wait_window(CLOCK, pid=p.pid)
+            d.wait_window(rig.CLOCK, pid=p.pid)
             d.screenshot(os.path.join(d.tmp, "gnome-clock-back.png"))
 
 

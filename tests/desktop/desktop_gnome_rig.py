@@ -16,8 +16,6 @@ import unittest
 import gnome
 import rig
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-
 
 class Probe:
     """An X window of its own (xev) whose every event is read back: what arrived, and where."""
@@ -95,7 +93,7 @@ class GnomeRig(unittest.TestCase):
         with gnome.GnomeDesktop() as d:
             print(f"GNOME Shell ready in {d.start_seconds:.1f} s", file=sys.stderr)
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             self.assertEqual(d.geometry(clock)[2:], (200, 160))
             a = d.screenshot(os.path.join(d.tmp, "clock-a.png"), clock)
             time.sleep(0.6)
@@ -119,7 +117,7 @@ class GnomeRig(unittest.TestCase):
             left = Probe(d, "left", 100, 300)
             right = Probe(d, "right", 700, 300)
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
 
             d.click(left.wid, 30, 40)
             press = left.wait("ButtonPress")
@@ -147,9 +145,9 @@ class GnomeRig(unittest.TestCase):
     def test_close_request_hides_the_clock_and_closes_a_plain_window(self):
         with gnome.GnomeDesktop() as d:
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             d.close_window(clock)
-            d.wait_no_window(CLOCK, pid=p.pid)
+            d.wait_no_window(rig.CLOCK, pid=p.pid)
             self.assertIsNone(p.poll())
             probe = Probe(d, "probe", 100, 300)
             d.close_window(probe.wid)

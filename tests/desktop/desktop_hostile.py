@@ -12,7 +12,6 @@ import unittest
 
 import rig
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
 ERROR_BOX = "^Varnholt Tickora$"
 STORE = "VarnholtTickora 1.0.conf"
 store = rig.store_text
@@ -88,7 +87,7 @@ class Hostile(unittest.TestCase):
             os.symlink(picture, link)
             rig.write_config(d, store(Pic="7", Extern=link))
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             # Twenty ticks a second, each looking at the path: a few seconds of flipping give the
             # name ample time to change between a look at it and an open of it.
             with Flipper(link, picture, fifo) as flipper:
@@ -123,7 +122,7 @@ class Hostile(unittest.TestCase):
                     rig.write_config(d, config)
                 prepare(d)
                 p = d.start_tickora(wait_for_clock=False)
-                clock = d.wait_window(CLOCK, pid=p.pid)
+                clock = d.wait_window(rig.CLOCK, pid=p.pid)
                 rig.wait_until(lambda: d.find_windows(ERROR_BOX, pid=p.pid), what="an error box")
                 self.assert_ticking(d, clock)
                 self.assertEqual(len(d.find_windows(ERROR_BOX, pid=p.pid)), 1, "one error box for the whole load")

@@ -12,8 +12,6 @@ import unittest
 import rig
 import sni
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-SETTINGS = "^Varnholt Tickora-Clock$"
 
 TEXT = (255, 128, 0)
 BORDER = (0, 160, 0)
@@ -38,9 +36,9 @@ class Journeys(unittest.TestCase):
 
     def open_settings(self, d, p, tray, item):
         tray.context_menu(item)  # the clock steps aside, so nothing covers the settings
-        d.wait_no_window(CLOCK, pid=p.pid)
+        d.wait_no_window(rig.CLOCK, pid=p.pid)
         tray.click_menu(item, "Ein&stellungen")
-        settings = d.wait_window(SETTINGS, pid=p.pid)
+        settings = d.wait_window(rig.SETTINGS, pid=p.pid)
         time.sleep(0.6)  # the window manager's frame
         return settings
 
@@ -55,7 +53,7 @@ class Journeys(unittest.TestCase):
         d.wait_no_window("^Select Color$", pid=p.pid)
 
     def assert_looks_changed(self, d, p):
-        clock = d.wait_window(CLOCK, pid=p.pid)
+        clock = d.wait_window(rig.CLOCK, pid=p.pid)
         x, y, w, h = d.geometry(clock)
         self.assertEqual((w, h), (200, 176))  # the status bar is shown
         time.sleep(0.5)
@@ -71,8 +69,9 @@ class Journeys(unittest.TestCase):
             self.assertEqual(rig.read_config(d), {
                 "RESET": "NO", "BColor": "8388863", "Extern": "", "Pic": "0", "Fontsize": "20",
                 "statusbar": "0", "stayontop": "1", "TColor": "8388608", "textborder": "1"})
-            self.assertTrue(tray.tooltip(item).startswith("@"))
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            # The icon comes with the start-up load, its first reading with the first tick after it.
+            rig.wait_until(lambda: tray.tooltip(item).startswith("@"), what="the reading in the tip")
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             self.assertEqual(d.geometry(clock)[2:], (200, 160))
 
     def test_change_everything_then_every_exit_path_keeps_it(self):

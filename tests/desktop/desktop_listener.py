@@ -12,8 +12,6 @@ import sni
 PORT = 6711
 
 
-
-
 def send(message, timeout=5):
     with socket.create_connection(("127.0.0.1", PORT), timeout=timeout) as s:
         s.sendall(message)
@@ -30,8 +28,8 @@ def send(message, timeout=5):
 
 
 class Listener(unittest.TestCase):
-    def start(self, d):
-        return sni.start_with_item(d)
+    def start(self, d, env=None):
+        return sni.start_with_item(d, env=env)
 
     def test_message_is_acknowledged_and_flood_leaves_clock_ticking(self):
         with rig.Desktop(tray="sni") as d:
@@ -60,10 +58,13 @@ class Listener(unittest.TestCase):
         holder.listen(1)
         try:
             with rig.Desktop(tray="sni") as d:
-                p, tray, item = self.start(d)
+                p, tray, item = self.start(d, env={"QT_LOGGING_RULES": "tickora.*=true"})
                 first = rig.wait_until(lambda: tray.tooltip(item), what="a tip")
                 rig.wait_until(lambda: tray.tooltip(item) != first, what="the tip to change")
                 self.assertIsNone(p.poll())
+                # Asked, the program says why there is no listener.
+                with open(p.log_path) as log:
+                    self.assertIn("tickora.start: no message listener: port 6711 is taken", log.read())
         finally:
             holder.close()
 

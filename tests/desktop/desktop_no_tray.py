@@ -9,9 +9,6 @@ import unittest
 
 import rig
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-SETTINGS = "^Varnholt Tickora-Clock$"
-
 
 def frame(d, wid):
     """The window manager's frame round a client window: (x, y, width, height)."""
@@ -48,7 +45,7 @@ class NoTray(unittest.TestCase):
     def test_clock_menu_opens_settings_and_ends_the_program(self):
         with rig.Desktop(tray="bus") as d:
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             time.sleep(0.6)  # the frame
             d.click(clock, 40, 40, button=3)
             time.sleep(0.4)
@@ -57,9 +54,9 @@ class NoTray(unittest.TestCase):
             # The menu lies at the pointer: white entries right and below it, over the clock.
             self.assertEqual(d.image(shot).pixel(gx + 60, gy + 45), (255, 255, 255))
             d.run(["xdotool", "key", "s"])  # Ein&stellungen
-            d.wait_window(SETTINGS, pid=p.pid)
+            d.wait_window(rig.SETTINGS, pid=p.pid)
             # The clock stays: this menu is not the tray's.
-            self.assertTrue(d.find_windows(CLOCK, pid=p.pid))
+            self.assertTrue(d.find_windows(rig.CLOCK, pid=p.pid))
 
             choose_from_clock_menu(d, clock, "e")  # B&eenden
             self.assertEqual(rig.exited(p), 0)
@@ -71,20 +68,36 @@ class NoTray(unittest.TestCase):
             self.assertIsNone(first.poll())
             # (Waited for: a search made while the message box goes may miss windows, as
             # xdotool gives up on a window that vanishes under it.)
-            d.wait_window(CLOCK, pid=first.pid)
+            d.wait_window(rig.CLOCK, pid=first.pid)
 
     def test_without_a_session_bus_the_second_start_only_says_so(self):
         with rig.Desktop() as d:
-            first = d.start_tickora()
+            first = d.start_tickora(env={"QT_LOGGING_RULES": "tickora.*=true"})
             self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
             time.sleep(0.5)
-            self.assertEqual(d.find_windows(CLOCK, pid=first.pid), [])
+            self.assertEqual(d.find_windows(rig.CLOCK, pid=first.pid), [])
             self.assertIsNone(first.poll())
+            # Asked, the first copy says why a second start cannot bring it forward.
+            with open(first.log_path) as log:
+                self.assertIn("tickora.start: not on the session bus", log.read())
+
+    def test_a_move_just_before_closing_is_stored(self):
+        with rig.Desktop(tray="bus") as d:
+            p = d.start_tickora()
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
+            time.sleep(1.0)
+            drag(d, clock, (600, 400))
+            moved = frame(d, clock)
+            # Closed at once, before a pause in the moves would have told of the new place.
+            d.close_window(clock)
+            d.wait_no_window(rig.CLOCK, pid=p.pid)
+            rig.wait_until(lambda: "Position" in rig.read_config(d), what="the place to be stored")
+            self.assertEqual(rig.read_config(d)["Position"], f'"{moved[0]},{moved[1]}"')
 
     def test_clock_comes_back_where_it_was_left(self):
         with rig.Desktop(tray="bus") as d:
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             time.sleep(1.0)
             # Fresh: the designed place, and nothing stored for it while the window was mapped.
             self.assertEqual(frame(d, clock)[:2], (424, 104))
@@ -100,7 +113,7 @@ class NoTray(unittest.TestCase):
             config = rig.read_config(d)
 
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             time.sleep(1.0)
             self.assertEqual(frame(d, clock)[:2], moved[:2])
             d.screenshot(os.path.join(d.tmp, "back.png"))
@@ -111,7 +124,7 @@ class NoTray(unittest.TestCase):
         with rig.Desktop(tray="bus", width=640, height=480) as d:
             rig.write_config(d, "".join(f"{k}={v}\n" for k, v in config.items()))
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             rig.wait_until(lambda: frame(d, clock)[0] + frame(d, clock)[2] <= 640
                            and frame(d, clock)[1] + frame(d, clock)[3] <= 480, what="the clock on the screen")
             x, y, w, h = frame(d, clock)

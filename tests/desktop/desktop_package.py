@@ -63,7 +63,7 @@ class Package(unittest.TestCase):
                 self.assertTrue(os.path.exists(path), path)
             with rig.Desktop(tray="sni") as d:
                 p = d.spawn(["/usr/bin/tickora"])
-                d.wait_window("^Varnholt Tickora 4 PRESK$", pid=p.pid)
+                d.wait_window(rig.CLOCK, pid=p.pid)
                 tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
                 item = rig.wait_until(tray.items, what="the tray item")[0]
                 rig.wait_until(lambda: tray.tooltip(item).startswith("@"), what="a reading in the tip")

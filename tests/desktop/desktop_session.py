@@ -11,8 +11,6 @@ import unittest
 import rig
 import sni
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-
 
 class SessionManager(unittest.TestCase):
     def press_menu_entry(self, d, wid, at, entry_offset):
@@ -33,7 +31,7 @@ class SessionManager(unittest.TestCase):
             manager = d.wait_window("^xsm: ")
             tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
             item = rig.wait_until(tray.items, timeout=15, what="the tray item")[0]
-            clock = d.wait_window(CLOCK)
+            clock = d.wait_window(rig.CLOCK)
             pid = int(d.run(["xdotool", "getwindowpid", str(clock)]).stdout)
             time.sleep(0.5)
 

@@ -10,8 +10,6 @@ import unittest
 
 import rig
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-
 
 def ticking(d, wid, name):
     a = d.screenshot(os.path.join(d.tmp, f"{name}-a.png"), wid)
@@ -48,7 +46,7 @@ class Shell(unittest.TestCase):
                 os.chmod(tmp, 0o1777)
                 env = {"TMPDIR": tmp, **runtime(d)}
                 first = d.start_tickora(env=env)
-                clock = d.wait_window(CLOCK, pid=first.pid)
+                clock = d.wait_window(rig.CLOCK, pid=first.pid)
                 second = d.start_tickora(env=env, wait_for_clock=False)
                 box = d.wait_window("^Varnholt Tickora$", pid=second.pid)
                 d.screenshot(os.path.join(d.tmp, "second-copy.png"), box)
@@ -73,15 +71,15 @@ class Shell(unittest.TestCase):
             first.kill()
             first.wait()
             second = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=second.pid)
+            clock = d.wait_window(rig.CLOCK, pid=second.pid)
             self.assertTrue(ticking(d, clock, "after-kill"))
 
     def test_clock_close_box_only_hides_it(self):
         with rig.Desktop() as d:
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             d.close_window(clock)
-            d.wait_no_window(CLOCK, pid=p.pid)
+            d.wait_no_window(rig.CLOCK, pid=p.pid)
             time.sleep(0.3)
             self.assertIsNone(p.poll())
 
@@ -99,7 +97,7 @@ class Shell(unittest.TestCase):
         with rig.Desktop() as d:
             # A Wayland socket that nobody serves: the program must not try it, only the X display.
             p = d.start_tickora(env={"WAYLAND_DISPLAY": "wayland-nobody", "XDG_SESSION_TYPE": "wayland"})
-            wid = d.wait_window(CLOCK, pid=p.pid)
+            wid = d.wait_window(rig.CLOCK, pid=p.pid)
             self.assertEqual(d.geometry(wid)[2:], (200, 160))
 
     def test_termination_signal_ends_the_program(self):

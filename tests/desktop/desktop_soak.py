@@ -15,11 +15,7 @@ import unittest
 import rig
 import sni
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-SETTINGS = "^Varnholt Tickora-Clock$"
 BOUND_KIB = 4 * 1024
-
-
 
 
 @unittest.skipUnless(os.environ.get("TICKORA_SOAK") == "1", "the soak runs only with TICKORA_SOAK=1")
@@ -40,14 +36,14 @@ class Soak(unittest.TestCase):
                 # Tray: hide the clock, open the settings, change things, show the clock.
                 tray.context_menu(item)
                 tray.click_menu(item, "Ein&stellungen")
-                settings = d.wait_window(SETTINGS, pid=p.pid)
+                settings = d.wait_window(rig.SETTINGS, pid=p.pid)
                 time.sleep(0.3)
                 d.click(settings, 8 + 24 + 7, 8 + 24 + 8)        # border off / on
                 d.click(settings, 8 + 112 + 8, 8 + 112 + 4)      # font size up
                 d.click(settings, 8 + 24 + 7, 8 + 40 + 8)        # status bar on / off
                 d.click(settings, 8 + 112 + 8, 8 + 112 + 16)     # font size down
                 tray.activate(item)
-                d.wait_window(CLOCK, pid=p.pid)
+                d.wait_window(rig.CLOCK, pid=p.pid)
                 # Listener traffic: a message, a silent client, an oversize message.
                 for payload in (b"soak\n", b"", b"q" * 6000):
                     try:

@@ -11,8 +11,6 @@ import unittest
 import rig
 import sni
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-SETTINGS = "^Varnholt Tickora-Clock$"
 # The panel lies along the top edge with the notification area only: the first icon is here.
 ICON = (12, 15)
 
@@ -33,7 +31,7 @@ class TrayPanel(unittest.TestCase):
         time.sleep(0.1)
         d.run(["xdotool", "click", "3"])
         menu = rig.wait_until(lambda: windows_of_type(d, "POPUP_MENU"), what="the panel's menu")[0]
-        d.wait_no_window(CLOCK, pid=p.pid)
+        d.wait_no_window(rig.CLOCK, pid=p.pid)
         return menu
 
     def choose(self, d, menu, label):
@@ -60,18 +58,18 @@ class TrayPanel(unittest.TestCase):
             menu = self.right_click_menu(d, p)
             d.screenshot(os.path.join(d.tmp, "panel-menu.png"))
             self.choose(d, menu, "Ein&stellungen")
-            d.wait_window(SETTINGS, pid=p.pid)
-            self.assertEqual(d.find_windows(CLOCK, pid=p.pid), [])
+            d.wait_window(rig.SETTINGS, pid=p.pid)
+            self.assertEqual(d.find_windows(rig.CLOCK, pid=p.pid), [])
 
             # A click on the icon brings the clock back in place of the settings.
             d.run(["xdotool", "mousemove", str(ICON[0]), str(ICON[1])])
             d.run(["xdotool", "click", "1"])
-            d.wait_window(CLOCK, pid=p.pid)
-            d.wait_no_window(SETTINGS, pid=p.pid)
+            d.wait_window(rig.CLOCK, pid=p.pid)
+            d.wait_no_window(rig.SETTINGS, pid=p.pid)
 
             menu = self.right_click_menu(d, p)
             self.choose(d, menu, "Uhrzeit an&zeigen")
-            d.wait_window(CLOCK, pid=p.pid)
+            d.wait_window(rig.CLOCK, pid=p.pid)
 
             menu = self.right_click_menu(d, p)
             self.choose(d, menu, "B&eenden")
@@ -97,7 +95,7 @@ class TrayPanel(unittest.TestCase):
             self.right_click_menu(d, p)
             time.sleep(1.0)
             self.choose(d, None, "Uhrzeit an&zeigen")
-            d.wait_window(CLOCK, pid=p.pid)
+            d.wait_window(rig.CLOCK, pid=p.pid)
             self.assertGreater(len(rig.watch(lambda: tray.tooltip(item), 2.0)), 1, "the tip stays held")
 
     def test_second_start_leaves_the_first_copy_alone(self):
@@ -108,7 +106,7 @@ class TrayPanel(unittest.TestCase):
             self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
             # The icon is the way back here: the clock stays where the user put it, in the tray.
             time.sleep(0.5)
-            self.assertEqual(d.find_windows(CLOCK, pid=first.pid), [])
+            self.assertEqual(d.find_windows(rig.CLOCK, pid=first.pid), [])
             self.assertIsNone(first.poll())
 
 

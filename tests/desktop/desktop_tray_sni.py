@@ -10,9 +10,6 @@ import unittest
 import rig
 import sni
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-SETTINGS = "^Varnholt Tickora-Clock$"
-
 
 class TrayStatusNotifier(unittest.TestCase):
     def start(self, d):
@@ -35,33 +32,33 @@ class TrayStatusNotifier(unittest.TestCase):
 
             # The context action hides the clock (the host shows the menu).
             tray.context_menu(item)
-            d.wait_no_window(CLOCK, pid=p.pid)
+            d.wait_no_window(rig.CLOCK, pid=p.pid)
             tray.click_menu(item, "Ein&stellungen")
-            settings = d.wait_window(SETTINGS, pid=p.pid)
+            settings = d.wait_window(rig.SETTINGS, pid=p.pid)
             time.sleep(0.5)
             d.screenshot(os.path.join(d.tmp, "settings.png"), settings)
             # Activate stands for the older tray's double-click: settings away, clock up.
             tray.activate(item)
-            d.wait_window(CLOCK, pid=p.pid)
-            d.wait_no_window(SETTINGS, pid=p.pid)
+            d.wait_window(rig.CLOCK, pid=p.pid)
+            d.wait_no_window(rig.SETTINGS, pid=p.pid)
 
             tray.context_menu(item)
-            d.wait_no_window(CLOCK, pid=p.pid)
+            d.wait_no_window(rig.CLOCK, pid=p.pid)
             tray.click_menu(item, "Uhrzeit an&zeigen")
-            d.wait_window(CLOCK, pid=p.pid)
+            d.wait_window(rig.CLOCK, pid=p.pid)
 
             # A tray that draws the menu itself only announces it: the clock goes all the same.
             tray.open_menu(item)
-            d.wait_no_window(CLOCK, pid=p.pid)
+            d.wait_no_window(rig.CLOCK, pid=p.pid)
             tray.click_menu(item, "Uhrzeit an&zeigen")
             tray.close_menu(item)
-            d.wait_window(CLOCK, pid=p.pid)
+            d.wait_window(rig.CLOCK, pid=p.pid)
             # Only the clock gives way to the menu; the settings window stays.
             tray.click_menu(item, "Ein&stellungen")
-            settings = d.wait_window(SETTINGS, pid=p.pid)
+            settings = d.wait_window(rig.SETTINGS, pid=p.pid)
             tray.open_menu(item)
-            d.wait_no_window(CLOCK, pid=p.pid)
-            self.assertEqual(d.find_windows(SETTINGS, pid=p.pid), [settings])
+            d.wait_no_window(rig.CLOCK, pid=p.pid)
+            self.assertEqual(d.find_windows(rig.SETTINGS, pid=p.pid), [settings])
 
             tray.click_menu(item, "B&eenden")
             self.assertEqual(rig.exited(p), 0)
@@ -88,7 +85,7 @@ class TrayStatusNotifier(unittest.TestCase):
             with self.subTest(name), rig.Desktop(tray="sni") as d:
                 p, tray, item = self.start(d)
                 tray.click_menu(item, "Ein&stellungen")
-                settings = d.wait_window(SETTINGS, pid=p.pid)
+                settings = d.wait_window(rig.SETTINGS, pid=p.pid)
                 time.sleep(0.5)  # the window manager's frame
                 action(d, settings)
                 self.assertEqual(rig.exited(p), 0)
@@ -110,7 +107,7 @@ class TrayStatusNotifier(unittest.TestCase):
             for box in d.find_windows("^Varnholt Tickora$", pid=p.pid):
                 d.key(box, "Return")
             d.wait_no_window("^Varnholt Tickora$", pid=p.pid)
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             a = d.screenshot(os.path.join(d.tmp, "m1.png"), clock)
             time.sleep(0.5)
             b = d.screenshot(os.path.join(d.tmp, "m2.png"), clock)
@@ -124,7 +121,7 @@ class TrayStatusNotifier(unittest.TestCase):
         with rig.Desktop(tray="sni") as d:
             p, tray, item = self.start(d)
             tray.click_menu(item, "Ein&stellungen")
-            settings = d.wait_window(SETTINGS, pid=p.pid)
+            settings = d.wait_window(rig.SETTINGS, pid=p.pid)
             time.sleep(0.5)
             d.click(settings, 320 + 44, 256 + 12)
             about = d.wait_window("^Form2$", pid=p.pid)

@@ -9,8 +9,6 @@ import unittest
 
 import rig
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-
 
 def tray_tree(d):
     trayer = d.find_windows("^trayer$", by="class")[0]
@@ -37,7 +35,7 @@ class TrayXEmbed(unittest.TestCase):
 
             known = set(d.find_windows(None, pid=p.pid))
             d.click(icon, 10, 15, button=3)
-            d.wait_no_window(CLOCK, pid=p.pid)
+            d.wait_no_window(rig.CLOCK, pid=p.pid)
             menu = rig.wait_until(lambda: [w for w in d.find_windows(None, pid=p.pid) if w not in known],
                                   what="the menu")[0]
             mx, my, mw, mh = d.geometry(menu)
@@ -48,10 +46,10 @@ class TrayXEmbed(unittest.TestCase):
             d.run(["xdotool", "key", "Escape"])
             rig.wait_until(lambda: menu not in d.find_windows(None, pid=p.pid), what="the menu to close")
             time.sleep(0.3)
-            self.assertEqual(d.find_windows(CLOCK, pid=p.pid), [])
+            self.assertEqual(d.find_windows(rig.CLOCK, pid=p.pid), [])
 
             d.click(icon, 10, 15, repeat=2)
-            d.wait_window(CLOCK, pid=p.pid)
+            d.wait_window(rig.CLOCK, pid=p.pid)
 
             d.click(icon, 10, 15, button=3)
             rig.wait_until(lambda: [w for w in d.find_windows(None, pid=p.pid) if w not in known],

@@ -21,6 +21,11 @@ _libc = ctypes.CDLL("libc.so.6", use_errno=True)
 PR_SET_PDEATHSIG = 1
 
 
+# The two windows by their titles, as xdotool searches for them.
+CLOCK = "^Varnholt Tickora 4 PRESK$"
+SETTINGS = "^Varnholt Tickora-Clock$"
+
+
 def _die_with_parent():
     # A child outlives a killed test runner otherwise; this makes the kernel end it too.
     _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
@@ -269,7 +274,7 @@ class Desktop:
             p = self.spawn([TICKORA], env=env, stdout=log, stderr=subprocess.STDOUT)
         p.log_path = path
         if wait_for_clock:
-            self.wait_window("^Varnholt Tickora 4 PRESK$", pid=p.pid)
+            self.wait_window(CLOCK, pid=p.pid)
         return p
 
     # ---- windows ----
@@ -470,9 +475,9 @@ def watch(sample, seconds, interval=0.2):
 def close_clock_and_start_again(desktop, first, env=None):
     """Closes the running copy's clock with its close box, starts a second copy, answers its
     message and returns the second copy's exit status."""
-    clock = desktop.wait_window("^Varnholt Tickora 4 PRESK$", pid=first.pid)
+    clock = desktop.wait_window(CLOCK, pid=first.pid)
     desktop.close_window(clock)
-    desktop.wait_no_window("^Varnholt Tickora 4 PRESK$", pid=first.pid)
+    desktop.wait_no_window(CLOCK, pid=first.pid)
     second = desktop.start_tickora(env=env, wait_for_clock=False)
     box = desktop.wait_window("^Varnholt Tickora$", pid=second.pid)
     desktop.key(box, "Return")

@@ -20,7 +20,7 @@ def main(out):
     os.makedirs(out, exist_ok=True)
     with rig.Desktop(tray="sni") as d:
         p = d.start_tickora()
-        clock = d.wait_window("^Varnholt Tickora 4 PRESK$", pid=p.pid)
+        clock = d.wait_window(rig.CLOCK, pid=p.pid)
         time.sleep(1.0)
         shot = d.screenshot(os.path.join(d.tmp, "screen.png"))
         x, y, w, h = d.geometry(clock)
@@ -30,9 +30,9 @@ def main(out):
         tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
         item = rig.wait_until(tray.items, what="the tray item")[0]
         tray.context_menu(item)  # hides the clock, so nothing covers the other windows
-        d.wait_no_window("^Varnholt Tickora 4 PRESK$", pid=p.pid)
+        d.wait_no_window(rig.CLOCK, pid=p.pid)
         tray.click_menu(item, "Ein&stellungen")
-        settings = d.wait_window("^Varnholt Tickora-Clock$", pid=p.pid)
+        settings = d.wait_window(rig.SETTINGS, pid=p.pid)
         time.sleep(3.5)  # the address list fills within one refresh
         shot = d.screenshot(os.path.join(d.tmp, "screen.png"))
         x, y, w, h = d.geometry(settings)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Writes to the store from a process of its own: every setting over and over until it is killed
 // (the store test kills it mid-write), or, given a name and a value, that one setting once.
-#include "dop1.h"
+#include "settingsstore.h"
 #include "tickoraerror.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The settings store: names and string forms, missing values, edits from outside, failures.
-#include "dop1.h"
+#include "settingsstore.h"
 #include "tickoraerror.h"
 
 #include <QLockFile>

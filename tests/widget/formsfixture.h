@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest>
 #include <memory>
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -26,14 +27,20 @@ struct FormsFixture
         TextX = TextY = 0;
         MoveLeft = MoveUp = false;
         TrayTip.clear();
-        form1 = std::make_unique<TForm1>();
         about = std::make_unique<QDialog>();
         form3 = std::make_unique<TForm3>();
-        form1->setWindows(about.get(), form3.get());
-        // The tests drive the timers' handlers themselves.
-        form1->Timer1->stop();
-        form1->Timer2->stop();
-        form1->Timer3->stop();
+        // Not started: the tests drive the timers' handlers themselves.
+        form1 = std::make_unique<TForm1>(*about, *form3);
+    }
+
+    // Shows the settings window until its first paint has handed over to the clock, then closes
+    // the clock again: both windows as a test about later visits expects them.
+    void passFirstPaint()
+    {
+        form1->show();
+        QTRY_VERIFY(form1->isHidden());
+        QVERIFY(form3->isVisible());
+        form3->hide();
     }
 
     QString storePath() const { return dir.filePath(QStringLiteral("Varnholt/VarnholtTickora 1.0.conf")); }
@@ -85,9 +92,10 @@ struct FormsFixture
     bool fsuidChanged = false;
     QTemporaryDir dir;
     QSignalSpy errors{&ErrorBox::instance(), &ErrorBox::shown};
-    std::unique_ptr<TForm1> form1;
+    // The settings window goes first, as in the program.
     std::unique_ptr<QDialog> about;
     std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm1> form1;
 };
 
 // Runs action once the next modal dialog is up; tests use it to answer colour and file dialogs.

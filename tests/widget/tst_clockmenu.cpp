@@ -3,7 +3,7 @@
 // the clock's place kept in the store.
 #include "formsfixture.h"
 
-#include "dop1.h"
+#include "settingsstore.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,6 +15,8 @@ class TestClockMenu : public QObject
 {
     Q_OBJECT
 private slots:
+    // The program's log lines are off unless asked for; the tests ask.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tickora.*=true")); }
     void init() { m_f = std::make_unique<FormsFixture>(); }
     void cleanup() { m_f.reset(); }
 
@@ -83,7 +85,7 @@ void TestClockMenu::clockMenuItemsRunTheirHandlers()
 {
     TForm1 &f = *m_f->form1;
     TForm3 &clock = *m_f->form3;
-    f.CheckBox3->setChecked(true);  // past the first paint
+    m_f->passFirstPaint();
     clock.show();
     QVERIFY(QTest::qWaitForWindowExposed(&clock));
 
@@ -99,6 +101,9 @@ void TestClockMenu::clockMenuItemsRunTheirHandlers()
     QTest::keyClick(openPopup(), Qt::Key_E);  // B&eenden
     QTRY_VERIFY(!terminate.isEmpty());
     QVERIFY(clock.isHidden());
+    // It closes the settings window and then ends the program itself: the end is told once.
+    QCoreApplication::processEvents();
+    QCOMPARE(terminate.count(), 1);
 }
 
 void TestClockMenu::tipHeldWhileTrayMenuOpen()
@@ -154,19 +159,27 @@ void TestClockMenu::firstShowPutsClockAtStoredPlace_data()
     // kept for a frame of 4 pixels and a 28-pixel title bar.
     QTest::addColumn<QByteArray>("store");
     QTest::addColumn<QPoint>("expected");
-    QTest::newRow("nothing stored: the designed place") << QByteArray() << QPoint(424, 104);
-    QTest::newRow("stored place") << QByteArray("[General]\nPosition=\"17,230\"\n") << QPoint(17, 230);
+    // A place the store cannot give as text is passed over without a box, but not without a word.
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("nothing stored: the designed place") << QByteArray() << QPoint(424, 104) << QString();
+    QTest::newRow("stored place") << QByteArray("[General]\nPosition=\"17,230\"\n") << QPoint(17, 230) << QString();
     QTest::newRow("stored beyond the screen is pulled onto it")
-        << QByteArray("[General]\nPosition=\"1500,900\"\n") << QPoint(592, 608);
+        << QByteArray("[General]\nPosition=\"1500,900\"\n") << QPoint(592, 608) << QString();
     QTest::newRow("hand-edited without quotes is no place")
-        << QByteArray("[General]\nPosition=17,230\n") << QPoint(424, 104);
-    QTest::newRow("not a place") << QByteArray("[General]\nPosition=left\n") << QPoint(424, 104);
+        << QByteArray("[General]\nPosition=17,230\n") << QPoint(424, 104) << QString();
+    QTest::newRow("not a place") << QByteArray("[General]\nPosition=left\n") << QPoint(424, 104) << QString();
+    QTest::newRow("a number is no place")
+        << QByteArray("[General]\nPosition=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n") << QPoint(424, 104)
+        << "the clock's stored place is not used: Invalid data type for 'Position'";
 }
 
 void TestClockMenu::firstShowPutsClockAtStoredPlace()
 {
     QFETCH(QByteArray, store);
     QFETCH(QPoint, expected);
+    QFETCH(QString, logged);
+    if (!logged.isEmpty())
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(logged));
     if (!store.isEmpty())
         m_f->writeStore(store);
     TForm1 &f = *m_f->form1;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The tick on its own: a clock window and a stand-in for the settings window's controls.
+#include "builtinart.h"
 #include "clocktick.h"
 #include "livesettings.h"
 #include "tickoraerror.h"
@@ -17,7 +18,7 @@ namespace {
 struct StandIn : LiveSettingsView, TickOutputs
 {
     QString fontSize = QStringLiteral("20");
-    QString offset = QStringLiteral("0");
+    int offset = 0;
     bool offsetLoaded = false;
     bool onTop = true;
     bool border = true;
@@ -27,12 +28,12 @@ struct StandIn : LiveSettingsView, TickOutputs
     quint32 text = 0x0000FF;
     quint32 outline = 0xFF0000;
 
-    QStringList offsetsWritten;
+    QList<int> offsetsWritten;
     QString statusLine;
     int trayRefreshes = 0;
 
     QString fontSizeText() const override { return fontSize; }
-    QString zoneOffsetText() const override { return offset; }
+    int zoneOffset() const override { return offset; }
     bool zoneOffsetLoaded() const override { return offsetLoaded; }
     bool stayOnTop() const override { return onTop; }
     bool textBorder() const override { return border; }
@@ -42,10 +43,10 @@ struct StandIn : LiveSettingsView, TickOutputs
     quint32 textColor() const override { return text; }
     quint32 borderColor() const override { return outline; }
 
-    void setZoneOffsetText(const QString &value) override
+    void setZoneOffset(int seconds) override
     {
-        offset = value;
-        offsetsWritten << value;
+        offset = seconds;
+        offsetsWritten << seconds;
     }
     void setSettingsStatusLine(const QString &line) override { statusLine = line; }
     void refreshTray() override { ++trayRefreshes; }
@@ -99,6 +100,7 @@ private slots:
     void offsetIsKeptCurrentOnlyOnceLoaded();
     void readingIsRightOnEachSideOfADaylightSavingChange_data();
     void readingIsRightOnEachSideOfADaylightSavingChange();
+    void clockSetBackShowsTheEarlierReadingAtOnce();
     void readsTheSettingsAfreshEachTick();
     void bottomTurnsTheTextOnlyWhileTheFlagIsSet();
     void closedClockGoesOnAndShowsACurrentFrameAgain();
@@ -130,13 +132,13 @@ void TestClockTick::publishesTheReadingEverywhere()
 
 void TestClockTick::offsetIsKeptCurrentOnlyOnceLoaded()
 {
-    m_settings.offset = QStringLiteral("12345");
+    m_settings.offset = 12345;
     m_tick->run();
     QVERIFY(m_settings.offsetsWritten.isEmpty());
     m_settings.offsetLoaded = true;
     m_tick->run();
     // The zone of this test (Kathmandu, 5:45 east of UTC, no daylight saving).
-    QCOMPARE(m_settings.offsetsWritten, QStringList{QStringLiteral("-20700")});
+    QCOMPARE(m_settings.offsetsWritten, QList<int>{-20700});
     m_tick->run();
     QCOMPARE(m_settings.offsetsWritten.size(), 1);
     const QTime local = QTime::fromString(m_settings.statusLine.mid(11, 8), QStringLiteral("hh:mm:ss"));
@@ -194,7 +196,7 @@ void TestClockTick::readingIsRightOnEachSideOfADaylightSavingChange()
     SetClock clock;
     clock.zone = QTimeZone(zone);
     QVERIFY2(clock.zone.isValid(), zone.constData());
-    m_settings.offset = QString::number(offsetBefore);
+    m_settings.offset = offsetBefore;
     m_settings.offsetLoaded = true;
     ClockTick tick(m_window.get(), m_settings, m_settings, clock);
     auto reading = [](const QString &status) { return QLatin1Char('@') + status.section(QLatin1Char('@'), -1); };
@@ -209,12 +211,40 @@ void TestClockTick::readingIsRightOnEachSideOfADaylightSavingChange()
     tick.run();
     QCOMPARE(m_settings.statusLine, statusAfter);
     QCOMPARE(TrayTip, reading(statusAfter));
-    QCOMPARE(m_settings.offsetsWritten, QStringList{QString::number(offsetAfter)});
+    QCOMPARE(m_settings.offsetsWritten, QList<int>{offsetAfter});
 
     clock.now += 50;
     tick.run();
     QCOMPARE(m_settings.statusLine, statusAfter);
     QCOMPARE(m_settings.offsetsWritten.size(), 1);
+}
+
+// A time server's step or a hand correction may set the clock back by any amount: the very next
+// tick shows the earlier time everywhere.
+void TestClockTick::clockSetBackShowsTheEarlierReadingAtOnce()
+{
+    SetClock clock;
+    clock.zone = QTimeZone::utc();
+    m_settings.offsetLoaded = true;
+    ClockTick tick(m_window.get(), m_settings, m_settings, clock);
+    const qint64 noon = QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+
+    clock.now = noon;
+    tick.run();
+    QCOMPARE(m_settings.statusLine, QStringLiteral("Fri Mar 01 12:00:00 2024   GMT:12:00:00   @541://66"));
+    QCOMPARE(TrayTip, QStringLiteral("@541://66"));
+
+    // One second back, then half an hour back.
+    clock.now = noon - 1000;
+    tick.run();
+    QCOMPARE(m_settings.statusLine, QStringLiteral("Fri Mar 01 11:59:59 2024   GMT:11:59:59   @541://65"));
+    QCOMPARE(TrayTip, QStringLiteral("@541://65"));
+    QCOMPARE(m_window->Label6->text(), QStringLiteral("@541://65"));
+    clock.now = noon - 30 * 60 * 1000;
+    tick.run();
+    QCOMPARE(m_settings.statusLine, QStringLiteral("Fri Mar 01 11:30:00 2024   GMT:11:30:00   @520://83"));
+    QCOMPARE(TrayTip, QStringLiteral("@520://83"));
+    QCOMPARE(m_window->StatusBar1->currentMessage(), QStringLiteral("   GMT:11:30:00  @520://83"));
 }
 
 void TestClockTick::readsTheSettingsAfreshEachTick()
@@ -225,7 +255,7 @@ void TestClockTick::readsTheSettingsAfreshEachTick()
     QImage frame = m_window->frameBuffer();
     QVERIFY(count(frame, Qt::red) > 20);   // text colour 0x0000FF is red
     QVERIFY(count(frame, Qt::blue) > 20);  // border colour 0xFF0000 is blue
-    QCOMPARE(frame.pixelColor(5, 150), m_window->picture(0).pixelColor(5, 150));
+    QCOMPARE(frame.pixelColor(5, 150), ArtFile("presk").pixelColor(5, 150));
 
     m_settings.fontSize = QStringLiteral("30");
     m_settings.border = false;
@@ -234,7 +264,7 @@ void TestClockTick::readsTheSettingsAfreshEachTick()
     frame = m_window->frameBuffer();
     QVERIFY(m_window->Label6->width() > small.width() * 4 / 3);
     QCOMPARE(count(frame, Qt::blue), 0);
-    QCOMPARE(frame.pixelColor(5, 150), m_window->picture(3).pixelColor(5, 150));
+    QCOMPARE(frame.pixelColor(5, 150), ArtFile("lumira").pixelColor(5, 150));
 
     // The picture file named at the moment of the tick, or none: text on white.
     QTemporaryDir dir;
@@ -247,6 +277,11 @@ void TestClockTick::readsTheSettingsAfreshEachTick()
     m_tick->run();
     QCOMPARE(m_window->frameBuffer().pixelColor(5, 5), QColor(Qt::yellow));
     QCOMPARE(m_window->frameBuffer().pixelColor(5, 150), QColor(Qt::white));
+    // A file that is no Windows bitmap, or none at all: the frame without a background, and
+    // no error.
+    QVERIFY(picture.save(file, "PNG"));
+    m_tick->run();
+    QCOMPARE(m_window->frameBuffer().pixelColor(5, 5), QColor(Qt::white));
     m_settings.picture = dir.filePath(QStringLiteral("missing.bmp"));
     m_tick->run();
     QCOMPARE(m_window->frameBuffer().pixelColor(5, 5), QColor(Qt::white));
@@ -294,32 +329,35 @@ void TestClockTick::closedClockGoesOnAndShowsACurrentFrameAgain()
     };
     QCOMPARE(textRows(0, 40), 0);
     QVERIFY(textRows(64, 110) > 20);
+    // Above the text, the picture the clock had before it was closed.
+    const QRect aboveText(0, 0, 200, 40);
+    QCOMPARE(frame.copy(aboveText).convertToFormat(QImage::Format_RGB32), ArtFile("presk").copy(aboveText));
 }
 
 void TestClockTick::backgroundIndexChoosesThePicture_data()
 {
     QTest::addColumn<int>("index");
-    QTest::addColumn<int>("picture");
-    QTest::newRow("nothing selected draws the first") << -1 << 0;
-    QTest::newRow("Presk") << 0 << 0;
-    QTest::newRow("Dorell") << 1 << 1;
-    QTest::newRow("Haskin") << 2 << 2;
-    QTest::newRow("Lumira") << 3 << 3;
-    QTest::newRow("Nestra") << 4 << 4;
-    QTest::newRow("Torvik") << 5 << 5;
-    QTest::newRow("Ulvo, the seventh") << 6 << 6;
-    QTest::newRow("past the list draws the first") << 8 << 0;
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("nothing selected draws the first") << -1 << "presk";
+    QTest::newRow("Presk") << 0 << "presk";
+    QTest::newRow("Dorell") << 1 << "dorell";
+    QTest::newRow("Haskin") << 2 << "haskin";
+    QTest::newRow("Lumira") << 3 << "lumira";
+    QTest::newRow("Nestra") << 4 << "nestra";
+    QTest::newRow("Torvik") << 5 << "torvik";
+    QTest::newRow("Ulvo, the seventh") << 6 << "ulvo";
+    QTest::newRow("past the list draws the first") << 8 << "presk";
 }
 
 void TestClockTick::backgroundIndexChoosesThePicture()
 {
     QFETCH(int, index);
-    QFETCH(int, picture);
+    QFETCH(QString, picture);
     m_settings.background = index;
     m_tick->run();
     // The text stands at the top left; the lower half of the frame is the picture alone.
     const QImage frame = m_window->frameBuffer();
-    const QImage expected = m_window->picture(picture);
+    const QImage expected = ArtFile(picture);
     const QRect lower(0, 80, 200, 80);
     QCOMPARE(frame.copy(lower).convertToFormat(QImage::Format_RGB32),
              expected.copy(lower).convertToFormat(QImage::Format_RGB32));
@@ -365,23 +403,20 @@ void TestClockTick::closedClockShowsThePictureFileAsItIsNow()
 void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data()
 {
     QTest::addColumn<QString>("fontSize");
-    QTest::addColumn<QString>("offset");
-    QTest::newRow("font size abc") << "abc" << "0";
-    QTest::newRow("offset 1a") << "20" << "1a";
+    QTest::newRow("font size abc") << "abc";
+    QTest::newRow("font size 12pt") << "12pt";
+    QTest::newRow("font size empty") << "";
 }
 
 void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone()
 {
     QFETCH(QString, fontSize);
-    QFETCH(QString, offset);
     m_settings.fontSize = fontSize;
-    m_settings.offset = offset;
     QVERIFY_THROWS_EXCEPTION(TickoraError, m_tick->run());
     QCOMPARE(QPoint(TextX, TextY), QPoint(0, 0));
     QVERIFY(TrayTip.isEmpty());
     // Mended, the next tick runs as usual.
     m_settings.fontSize = QStringLiteral("20");
-    m_settings.offset = QStringLiteral("0");
     m_tick->run();
     QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
 }

@@ -31,7 +31,7 @@ private:
     void showSettings()
     {
         TForm1 &f = *m_f->form1;
-        f.CheckBox3->setChecked(true);  // past the first paint
+        m_f->passFirstPaint();
         f.show();
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));

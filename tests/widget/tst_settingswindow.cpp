@@ -3,7 +3,7 @@
 #include "formsfixture.h"
 
 #include "colorpanel.h"
-#include "dop1.h"
+#include "settingsstore.h"
 #include "updown.h"
 
 #include <QCheckBox>
@@ -40,10 +40,12 @@ private slots:
     void cancelledPictureDialogSelectsFileEntryWithoutStoring();
     void confirmedPictureDialogStoresPath();
     void failedWriteShowsErrorAndKeepsControl();
-    void enterPressesClockButton();
+    void enterPressesTheFocusedButtonElseClock_data();
+    void enterPressesTheFocusedButtonElseClock();
     void firstPaintHandsOverToClock();
     void minimisingHidesTheClockToo_data();
     void minimisingHidesTheClockToo();
+    void settingsEntryRestoresAMinimisedWindow();
     void tabOrder();
 
 private:
@@ -307,18 +309,40 @@ void TestSettingsWindow::failedWriteShowsErrorAndKeepsControl()
     QCOMPARE(m_f->errors.at(0).at(0).toString(), QStringLiteral("Failed to set data for 'textborder'"));
 }
 
-void TestSettingsWindow::enterPressesClockButton()
+void TestSettingsWindow::enterPressesTheFocusedButtonElseClock_data()
 {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("pressed");
+    QTest::newRow("on a check box: Clock") << "CheckBox1" << "Clock";
+    QTest::newRow("on the list of addresses: Clock") << "ListBox1" << "Clock";
+    QTest::newRow("on Clock") << "BitBtn2" << "Clock";
+    QTest::newRow("on Exit") << "BitBtn3" << "Exit";
+    QTest::newRow("on Info") << "BitBtn4" << "Info";
+}
+
+void TestSettingsWindow::enterPressesTheFocusedButtonElseClock()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, pressed);
     TForm1 &f = *m_f->form1;
+    m_f->passFirstPaint();
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QTRY_VERIFY(f.isHidden());  // the first paint hands over
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.CheckBox1->setFocus();
-    QTest::keyClick(&f, Qt::Key_Return);
-    QVERIFY(f.isHidden());
-    QVERIFY(m_f->form3->isVisible());
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QWidget *control = f.findChild<QWidget *>(focus);
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    QSignalSpy terminate(&f, &TForm1::terminateRequested);
+    bool aboutOpened = false;
+    whenDialogOpens<QDialog>([&aboutOpened](QDialog *d) {
+        aboutOpened = true;
+        d->reject();
+    });
+    QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+    QCOMPARE(m_f->form3->isVisible(), pressed == QLatin1String("Clock"));
+    QCOMPARE(f.isHidden(), pressed != QLatin1String("Info"));
+    QCOMPARE(terminate.count(), pressed == QLatin1String("Exit") ? 1 : 0);
+    QCOMPARE(aboutOpened, pressed == QLatin1String("Info"));
 }
 
 void TestSettingsWindow::firstPaintHandsOverToClock()
@@ -333,7 +357,10 @@ void TestSettingsWindow::firstPaintHandsOverToClock()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.repaint();
-    QTest::qWait(50);
+    // A hand-over would be queued by the paint, before this.
+    bool queuedAfterThePaint = false;
+    QTimer::singleShot(0, &f, [&queuedAfterThePaint] { queuedAfterThePaint = true; });
+    QTRY_VERIFY(queuedAfterThePaint);
     QVERIFY(f.isVisible());
 }
 
@@ -348,7 +375,7 @@ void TestSettingsWindow::minimisingHidesTheClockToo()
 {
     QFETCH(bool, clockShown);
     TForm1 &f = *m_f->form1;
-    f.CheckBox3->setChecked(true);
+    m_f->passFirstPaint();
     f.show();
     m_f->form3->show();
     if (!clockShown)
@@ -363,6 +390,19 @@ void TestSettingsWindow::minimisingHidesTheClockToo()
         QCoreApplication::processEvents();
         QVERIFY(m_f->form3->isHidden());
     }
+}
+
+void TestSettingsWindow::settingsEntryRestoresAMinimisedWindow()
+{
+    TForm1 &f = *m_f->form1;
+    m_f->passFirstPaint();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(f.isMinimized());
+    f.Einstellungen1->trigger();
+    QTRY_VERIFY(!f.isMinimized());
+    QVERIFY(f.isVisible());
 }
 
 void TestSettingsWindow::tabOrder()

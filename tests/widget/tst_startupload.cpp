@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The start-up load: first run, stored values of every kind, and a store that fails.
+#include "builtinart.h"
 #include "formsfixture.h"
 
 #include "colorpanel.h"
 #include "dop1.h"
+#include "settingsstore.h"
 #include "framecomposer.h"
 #include "startupload.h"
 #include "updown.h"
@@ -38,8 +40,20 @@ void TestStartupLoad::firstRunStoresAndLoadsDefaults()
 {
     TForm1 &f = *m_f->form1;
     f.Timer1Timer();
-    for (const auto &[name, value] : StartupLoad::Defaults())
-        QCOMPARE(Dop1::ReadSetting(name), value);
+    const QList<QPair<QString, QString>> firstRunStore = {
+        {"RESET", "NO"}, {"BColor", "8388863"}, {"Extern", ""}, {"Pic", "0"}, {"Fontsize", "20"},
+        {"statusbar", "0"}, {"stayontop", "1"}, {"TColor", "8388608"}, {"textborder", "1"}};
+    QSettings store(m_f->storePath(), QSettings::IniFormat);
+    QStringList names;
+    for (const auto &[name, value] : firstRunStore) {
+        QCOMPARE(store.value(name).toString(), value);
+        names << name;
+    }
+    names.sort(Qt::CaseInsensitive);
+    QStringList keys = store.childKeys();
+    keys.sort(Qt::CaseInsensitive);
+    // Nothing more: the clock's place is stored only once the user moves it.
+    QCOMPARE(keys, names);
     QCOMPARE(f.Edit2->text(), QStringLiteral("20"));
     QCOMPARE(f.UpDown1->position(), 20);
     QVERIFY(!f.CheckBox5->isChecked());
@@ -64,7 +78,7 @@ void TestStartupLoad::firstRunStoresAndLoadsDefaults()
         }
     QVERIFY(navy);
     QVERIFY(rose);
-    QCOMPARE(frame.pixelColor(5, 150), m_f->form3->picture(0).pixelColor(5, 150));
+    QCOMPARE(frame.pixelColor(5, 150), ArtFile("presk").pixelColor(5, 150));
     QCOMPARE(m_f->form3->Label6->font().pixelSize(), 27);
 }
 
@@ -78,53 +92,53 @@ void TestStartupLoad::storedValues_data()
     QTest::addColumn<quint32>("textColor");
     // The store after the load: the handlers it runs store their values again.
     QTest::addColumn<QStringList>("storedAfter");
-    // What the first frame shows: a built-in background, or 7 for the picture file.
-    QTest::addColumn<int>("frame");
+    // What the first frame shows: a built-in background's file, or none for the picture file.
+    QTest::addColumn<QString>("frame");
 
     const QByteArray base = "[General]\nRESET=NO\nstayontop=1\ntextborder=1\nBColor=8388863\nExtern=\n";
     QTest::newRow("font size 7 gives 20") << base + "Fontsize=7\nPic=0\nTColor=1\nstatusbar=0\n"
                                           << "20" << 20 << false << 0 << quint32(1)
-                                          << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << 0;
+                                          << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << "presk";
     QTest::newRow("font size 8 is the smallest kept") << base + "Fontsize=8\nPic=0\nTColor=1\nstatusbar=0\n"
                                                       << "8" << 8 << false << 0 << quint32(1)
-                                                      << QStringList{"Fontsize=8", "statusbar=0", "Pic=0"} << 0;
+                                                      << QStringList{"Fontsize=8", "statusbar=0", "Pic=0"} << "presk";
     QTest::newRow("font size abc gives 20") << base + "Fontsize=abc\nPic=0\nTColor=1\nstatusbar=0\n"
                                             << "20" << 20 << false << 0 << quint32(1)
-                                            << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << 0;
+                                            << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << "presk";
     QTest::newRow("font size 50 has no upper limit") << base + "Fontsize=50\nPic=0\nTColor=1\nstatusbar=0\n"
                                                      << "50" << 30 << false << 0 << quint32(1)
-                                                     << QStringList{"Fontsize=50", "statusbar=0", "Pic=0"} << 0;
+                                                     << QStringList{"Fontsize=50", "statusbar=0", "Pic=0"} << "presk";
     QTest::newRow("missing font size gives 20") << base + "Pic=0\nTColor=1\nstatusbar=0\n"
                                                 << "20" << 20 << false << 0 << quint32(1)
-                                                << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << 0;
+                                                << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << "presk";
     QTest::newRow("font size in hex") << base + "Fontsize=$10\nPic=0\nTColor=1\nstatusbar=0\n"
                                       << "$10" << 16 << false << 0 << quint32(1)
-                                      << QStringList{"Fontsize=$10", "statusbar=0", "Pic=0"} << 0;
+                                      << QStringList{"Fontsize=$10", "statusbar=0", "Pic=0"} << "presk";
     QTest::newRow("status bar yes counts as on") << base + "Fontsize=20\nPic=0\nTColor=1\nstatusbar=yes\n"
                                                  << "20" << 20 << true << 0 << quint32(1)
-                                                 << QStringList{"Fontsize=20", "statusbar=1", "Pic=0"} << 0;
+                                                 << QStringList{"Fontsize=20", "statusbar=1", "Pic=0"} << "presk";
     QTest::newRow("text colour 12abc gives 12") << base + "Fontsize=20\nPic=0\nTColor=12abc\nstatusbar=0\n"
                                                 << "20" << 20 << false << 0 << quint32(12)
-                                                << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << 0;
+                                                << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << "presk";
     QTest::newRow("picture 9 selects nothing") << base + "Fontsize=20\nPic=9\nTColor=1\nstatusbar=0\n"
                                                << "20" << 20 << false << -1 << quint32(1)
-                                               << QStringList{"Fontsize=20", "statusbar=0", "Pic=9"} << 0;
+                                               << QStringList{"Fontsize=20", "statusbar=0", "Pic=9"} << "presk";
     QTest::newRow("picture -5 selects nothing") << base + "Fontsize=20\nPic=-5\nTColor=1\nstatusbar=0\n"
                                                 << "20" << 20 << false << -1 << quint32(1)
-                                                << QStringList{"Fontsize=20", "statusbar=0", "Pic=-5"} << 0;
+                                                << QStringList{"Fontsize=20", "statusbar=0", "Pic=-5"} << "presk";
     QTest::newRow("picture 3 leaves the holder visible") << base + "Fontsize=20\nPic=3\nTColor=1\nstatusbar=0\n"
                                                          << "20" << 20 << false << 3 << quint32(1)
-                                                         << QStringList{"Fontsize=20", "statusbar=0", "Pic=3"} << 3;
+                                                         << QStringList{"Fontsize=20", "statusbar=0", "Pic=3"} << "lumira";
     QTest::newRow("picture 6 is the seventh built-in") << base + "Fontsize=20\nPic=6\nTColor=1\nstatusbar=0\n"
                                                        << "20" << 20 << false << 6 << quint32(1)
-                                                       << QStringList{"Fontsize=20", "statusbar=0", "Pic=6"} << 6;
+                                                       << QStringList{"Fontsize=20", "statusbar=0", "Pic=6"} << "ulvo";
     // A picture file chosen before: the next start draws it.
     QTest::newRow("picture 7 draws the picture file")
         << QByteArray("[General]\nRESET=NO\nFontsize=20\nPic=7\nExtern=%PICTURE%\nTColor=1\nstatusbar=0\n")
-        << "20" << 20 << false << 7 << quint32(1) << QStringList{"Fontsize=20", "statusbar=0", "Pic=7"} << 7;
+        << "20" << 20 << false << 7 << quint32(1) << QStringList{"Fontsize=20", "statusbar=0", "Pic=7"} << QString();
     QTest::newRow("lower-case reset restores defaults") << QByteArray("[General]\nRESET=no\nFontsize=9\nPic=5\nTColor=1\n")
                                                         << "20" << 20 << false << 0 << quint32(8388608)
-                                                        << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << 0;
+                                                        << QStringList{"Fontsize=20", "statusbar=0", "Pic=0"} << "presk";
 }
 
 void TestStartupLoad::storedValues()
@@ -136,7 +150,7 @@ void TestStartupLoad::storedValues()
     QFETCH(int, picture);
     QFETCH(quint32, textColor);
     QFETCH(QStringList, storedAfter);
-    QFETCH(int, frame);
+    QFETCH(QString, frame);
     const QString pictureFile = m_f->dir.filePath(QStringLiteral("chosen.bmp"));
     QImage yellow(201, 161, QImage::Format_RGB32);
     yellow.fill(Qt::yellow);
@@ -165,7 +179,7 @@ void TestStartupLoad::storedValues()
     QVERIFY(!TrayTip.isEmpty());
     // The bottom rows of the first frame, below the text: the background alone.
     const QRect bottom(0, 150, 200, 10);
-    const QImage expected = frame == 7 ? yellow : m_f->form3->picture(frame);
+    const QImage expected = frame.isNull() ? yellow : ArtFile(frame);
     QCOMPARE(m_f->form3->frameBuffer().copy(bottom).convertToFormat(QImage::Format_RGB32),
              expected.copy(bottom).convertToFormat(QImage::Format_RGB32));
 }

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// One tick's outputs: label, tray tip, status lines, motion, zone offset, frame pixels, errors.
+// The tick as the settings window runs it: what it reads from the window's controls, where it
+// writes back (status bar, tray tip, zone offset), errors shown once, the timer off meanwhile.
+// What the tick makes of its inputs is tested on its own, with a stand-in, in tst_clocktick.
+#include "builtinart.h"
 #include "formsfixture.h"
 
 #include <QCheckBox>
@@ -26,12 +29,10 @@ private slots:
 
     void publishesTheReading();
     void offsetStaysZeroUntilTheLoadThenFollowsTheClock();
-    void textBouncesTwoPixelsATick();
     void labelFollowsFontSize();
     void framePixels_data();
     void framePixels();
     void borderSwitch();
-    void pictureFileChangeShowsAtNextTick();
     void errorIsShownOnceAndTheClockGoesOn();
     void waitingEventsRunInsideTheTickWithTheTimerOff();
 
@@ -69,32 +70,21 @@ void TestTick::publishesTheReading()
 void TestTick::offsetStaysZeroUntilTheLoadThenFollowsTheClock()
 {
     tick();
+    QCOMPARE(m_f->form1->zoneOffset(), 0);
     QCOMPARE(m_f->form1->Edit1->text(), QStringLiteral("0"));
     m_f->form1->Timer1Timer();
-    // Kathmandu is 5:45 east of UTC all year.
+    // Kathmandu is 5:45 east of UTC all year; the hidden field shows the offset the window keeps.
+    QCOMPARE(m_f->form1->zoneOffset(), -20700);
     QCOMPARE(m_f->form1->Edit1->text(), QStringLiteral("-20700"));
-    m_f->form1->Edit1->setText(QStringLiteral("12345"));
+    m_f->form1->setZoneOffset(12345);
+    QCOMPARE(m_f->form1->Edit1->text(), QStringLiteral("12345"));
     tick();
+    QCOMPARE(m_f->form1->zoneOffset(), -20700);
     QCOMPARE(m_f->form1->Edit1->text(), QStringLiteral("-20700"));
     const QString line = m_f->form1->StatusBar1->currentMessage();
     const QTime local = QTime::fromString(line.mid(11, 8), QStringLiteral("hh:mm:ss"));
     const QTime gmt = QTime::fromString(line.mid(31, 8), QStringLiteral("hh:mm:ss"));
     QCOMPARE(gmt, local.addSecs(-20700));
-}
-
-void TestTick::textBouncesTwoPixelsATick()
-{
-    tick();
-    QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
-    tick();
-    QCOMPARE(QPoint(TextX, TextY), QPoint(4, 4));
-    // Offscreen windows have no frame: the outer size is the client size.
-    const QSize window = m_f->form3->outerSize();
-    for (int i = 0; i < 200; ++i) {
-        tick();
-        QVERIFY(TextX >= 2 && TextX <= window.width() - m_f->form3->Label6->width() - 13);
-        QVERIFY(TextY >= 2 && TextY <= window.height() - m_f->form3->Label6->height() - 41);
-    }
 }
 
 void TestTick::labelFollowsFontSize()
@@ -111,17 +101,16 @@ void TestTick::labelFollowsFontSize()
 void TestTick::framePixels_data()
 {
     QTest::addColumn<int>("index");
-    QTest::addColumn<int>("expectedPicture");  // -1: the 10 x 10 file
-    QTest::newRow("no selection draws the first picture") << -1 << 0;
-    QTest::newRow("first picture") << 0 << 0;
-    QTest::newRow("fourth picture") << 3 << 3;
-    QTest::newRow("picture file") << 7 << -1;
+    QTest::addColumn<QString>("expectedPicture");  // none: the 10 x 10 file
+    QTest::newRow("no selection draws the first picture") << -1 << "presk";
+    QTest::newRow("fourth picture") << 3 << "lumira";
+    QTest::newRow("picture file") << 7 << QString();
 }
 
 void TestTick::framePixels()
 {
     QFETCH(int, index);
-    QFETCH(int, expectedPicture);
+    QFETCH(QString, expectedPicture);
     const QString file = m_f->dir.filePath(QStringLiteral("tile.bmp"));
     QImage tile(10, 10, QImage::Format_RGB32);
     tile.fill(QColor(10, 200, 30));
@@ -136,8 +125,8 @@ void TestTick::framePixels()
     QCOMPARE(frame.size(), m_f->form3->outerSize());
     for (const QPoint p : {QPoint(5, 5), QPoint(150, 20), QPoint(30, 150)}) {
         QColor expected = Qt::white;
-        if (expectedPicture >= 0)
-            expected = m_f->form3->picture(expectedPicture).pixelColor(p);
+        if (!expectedPicture.isNull())
+            expected = ArtFile(expectedPicture).pixelColor(p);
         else if (p.x() < 10 && p.y() < 10)
             expected = QColor(10, 200, 30);
         QCOMPARE(frame.pixelColor(p), expected);
@@ -171,27 +160,6 @@ void TestTick::borderSwitch()
     QCOMPARE(count(frame, Qt::blue), 0);
     QVERIFY(count(frame, Qt::red) > 20);
     QCOMPARE(count(frame, Qt::white) + count(frame, Qt::red), frame.width() * frame.height());
-}
-
-void TestTick::pictureFileChangeShowsAtNextTick()
-{
-    const QString file = m_f->dir.filePath(QStringLiteral("bg.bmp"));
-    QImage picture(50, 50, QImage::Format_RGB32);
-    picture.fill(Qt::yellow);
-    QVERIFY(picture.save(file, "BMP"));
-    m_f->form1->Memo1->setText(file);
-    m_f->form1->ComboBox1->setCurrentIndex(7);
-    TextX = TextY = 100;
-    QCOMPARE(tick().pixelColor(20, 20), QColor(Qt::yellow));
-    picture.fill(Qt::cyan);
-    QVERIFY(picture.save(file, "BMP"));
-    QCOMPARE(tick().pixelColor(20, 20), QColor(Qt::cyan));
-    // A file that is no Windows bitmap draws the frame without background, and no error.
-    QVERIFY(picture.save(file, "PNG"));
-    QCOMPARE(tick().pixelColor(20, 20), QColor(Qt::white));
-    QFile::remove(file);
-    QCOMPARE(tick().pixelColor(20, 20), QColor(Qt::white));
-    QCOMPARE(m_f->errors.count(), 0);
 }
 
 void TestTick::errorIsShownOnceAndTheClockGoesOn()

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// The settings window's three timers' handlers: the start-up load, the tick, the address list.
+#include "unit1.h"
+
+#include "addresslist.h"
+#include "clocktick.h"
+#include "errorbox.h"
+#include "freememory.h"
+#include "startupload.h"
+
+#include <QTimer>
+
+void TForm1::Timer1Timer()
+{
+    // The load runs once.
+    Timer1->stop();
+    m_load->run();
+    // The start's temporary memory (file reading, font matching, the first paints) is not
+    // needed again once the clock has settled.
+    QTimer::singleShot(2000, this, [] { ReturnFreeMemory(); });
+}
+
+// The tick itself lives in the clock; the timer's handler keeps it from running twice at once.
+void TForm1::Timer2Timer()
+{
+    Timer2->stop();
+    try {
+        m_tick->run();
+        m_lastTickError.clear();
+    } catch (const std::exception &error) {
+        reportTickError(ErrorMessage(error));
+    }
+    // An error costs one frame, never the clock.
+    Timer2->start();
+}
+
+void TForm1::reportTickError(const QString &message)
+{
+    // The same error on every tick is shown once, not twenty times a second.
+    if (message == m_lastTickError)
+        return;
+    m_lastTickError = message;
+    ShowStandardError(message);
+}
+
+void TForm1::Timer3Timer()
+{
+    // Nobody reads the list of a closed settings window; it is filled afresh when it shows.
+    if (isVisible())
+        ListLocalAddresses();
+}
+
+void TForm1::ListLocalAddresses()
+{
+    m_addresses->refresh();
+}

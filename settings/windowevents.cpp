@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+// The settings window's own events (the first paint, showing, hiding, minimising, closing), with
+// the one way from it to the clock and the one way to end the program.
+#include "unit1.h"
+
+#include "freememory.h"
+#include "logcategories.h"
+#include "placement.h"
+#include "settingsstore.h"
+#include "storedsettings.h"
+#include "tickoraerror.h"
+#include "unit3.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QTimer>
+
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    FormPaint();
+}
+
+void TForm1::FormPaint()
+{
+    if (m_firstPaintDone)
+        return;
+    m_firstPaintDone = true;
+    CheckBox3->setChecked(true);
+    // Hiding a window from inside its own paint is left to the event loop.
+    QTimer::singleShot(0, this, [this] {
+        restoreClockPlace();
+        showClockInstead();
+    });
+}
+
+void TForm1::showClockInstead(ClockShow how)
+{
+    hide();
+    m_clockWindow.show();
+    if (how == ClockShow::BroughtForward) {
+        m_clockWindow.activateWindow();
+        m_clockWindow.raise();
+    }
+}
+
+void TForm1::restoreClockPlace()
+{
+    std::optional<QPoint> stored;
+    try {
+        stored = Placement::fromText(Dop1::ReadSetting(StoredSettings::name(Setting::Position)));
+    } catch (const TickoraError &error) {
+        // A place that cannot be read is no place: the clock goes where it was designed to.
+        qCInfo(lcSettings, "the clock's stored place is not used: %s", qPrintable(error.message()));
+    }
+    m_clockWindow.placeAt(stored);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ListLocalAddresses();
+}
+
+void TForm1::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // What the dialogs and paints of a visit to the settings took is not needed until the next.
+    ReturnFreeMemory();
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Minimising the settings window takes the whole program off the screen.
+    if (isMinimized()) {
+        m_clockHiddenWithProgram = m_clockWindow.isVisible();
+        m_clockWindow.hide();
+    } else if (m_clockHiddenWithProgram) {
+        m_clockHiddenWithProgram = false;
+        m_clockWindow.show();
+    }
+}
+
+void TForm1::FormCloseQuery()
+{
+    TrayMessage(NotifyIcon::Delete);
+    Timer2->stop();
+}
+
+// The close box, the Exit button, a close from code or from the session: the program ends.
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    FormCloseQuery();
+    event->accept();
+    endProgram();
+}
+
+void TForm1::endProgram()
+{
+    // The menu's exit closes this window and then ends the program once more.
+    if (std::exchange(m_ending, true))
+        return;
+    emit terminateRequested();
+}
