@@ -9,7 +9,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 class TestStore : public QObject
@@ -30,6 +33,11 @@ private slots:
     void storeThatIsALinkStaysOne();
     void quickChangesAreEachReadBack();
     void garbledStoreIsWrittenAnew();
+    void nearlyFullDiskNeverReplacesTheStore_data();
+    void nearlyFullDiskNeverReplacesTheStore();
+    void storeGoneWhileRunningIsWrittenWhole_data();
+    void storeGoneWhileRunningIsWrittenWhole();
+    void interruptedWritesLeaveNothingAfterTheNext();
 
 private:
     QString storeFile() const;
@@ -130,9 +138,20 @@ void TestStore::unwritableStoreRaises()
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("0"));
 }
 
+namespace {
+
+const QStringList StoreNames = {"RESET", "BColor", "Extern", "Pic", "Fontsize", "statusbar", "stayontop", "TColor", "textborder"};
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
 void TestStore::writerKilledMidWriteLeavesCompleteStore()
 {
-    const QStringList names = {"RESET", "BColor", "Extern", "Pic", "Fontsize", "statusbar", "stayontop", "TColor", "textborder"};
+    const QStringList names = StoreNames;
     for (const QString &name : names)
         Dop1::WriteSetting(name, QStringLiteral("start"));
     for (int round = 0; round < 12; ++round) {
@@ -150,6 +169,9 @@ void TestStore::writerKilledMidWriteLeavesCompleteStore()
             QVERIFY2(value != QLatin1String("0") && !value.isEmpty(), qPrintable(name + QStringLiteral(" lost")));
         }
     }
+    // The next write, as the next start makes one, leaves nothing of the killed ones beside the store.
+    Dop1::WriteSetting(QStringLiteral("stayontop"), QStringLiteral("1"));
+    QCOMPARE(entriesOf(m_dir->filePath(QStringLiteral("Varnholt"))), QStringList{QStringLiteral("VarnholtTickora 1.0.conf")});
 }
 
 namespace {
@@ -298,6 +320,204 @@ void TestStore::garbledStoreIsWrittenAnew()
     Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("3"));
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("3"));
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("24"));
+}
+
+namespace {
+
+constexpr qint64 Page = 4096;
+
+// A file system of sixteen pages of its own, mounted on a folder of the test's for the object's
+// lifetime. Mounting takes root; elsewhere the tests that need one are skipped.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &at) : m_at(QFile::encodeName(at))
+    {
+        m_mounted = ::mount("tmpfs", m_at.constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_at.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+    qint64 freePages() const
+    {
+        struct statvfs st;
+        return ::statvfs(m_at.constData(), &st) == 0 ? qint64(st.f_bavail) : -1;
+    }
+
+    // Fills the disk with a file of its own, then gives back exactly the given number of pages.
+    bool leaveFree(int pages)
+    {
+        const int fd = ::open(m_at + "/filler", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const QByteArray block(int(Page), 'f');
+        qint64 size = 0;
+        ssize_t n = 0;
+        while ((n = ::write(fd, block.constData(), size_t(block.size()))) > 0)
+            size += n;
+        const bool full = n < 0 && errno == ENOSPC;
+        const bool given = full && size >= pages * Page && ::ftruncate(fd, size - pages * Page) == 0;
+        ::close(fd);
+        return given && freePages() == pages;
+    }
+
+private:
+    QByteArray m_at;
+    bool m_mounted = false;
+};
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// What a store's text holds, read from a copy under a name QSettings has never seen, so that
+// nothing it remembers of the store stands in for what is on the disk.
+QMap<QString, QString> parsed(const QByteArray &text)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.conf"));
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {};
+    file.close();
+    QSettings store(copy, QSettings::IniFormat);
+    QMap<QString, QString> values;
+    const QStringList keys = store.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, store.value(key).toString());
+    return values;
+}
+
+} // namespace
+
+// Whichever step of a write runs out of room, the store stays as it was and the write fails as
+// any other; with room enough it is replaced whole. The store spans three pages, so a write can
+// also be cut off part of the way.
+void TestStore::nearlyFullDiskNeverReplacesTheStore_data()
+{
+    QTest::addColumn<int>("freePages");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("no room at all") << 0 << "fails";
+    for (int pages = 1; pages < 10; ++pages)
+        QTest::addRow("%d pages free", pages) << pages << "either";
+    QTest::newRow("room enough") << 10 << "stored";
+}
+
+void TestStore::nearlyFullDiskNeverReplacesTheStore()
+{
+    QFETCH(int, freePages);
+    QFETCH(QString, outcome);
+    const QString disk = m_dir->filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    SmallDisk small(disk);
+    if (!small.mounted())
+        QSKIP("mounting a small file system is not permitted here");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, disk);
+    const QString longPath = QStringLiteral("/pictures/") + QString(9000, QLatin1Char('p')) + QStringLiteral(".bmp");
+    QMap<QString, QString> old;
+    for (const QString &name : StoreNames) {
+        old.insert(name, name == QLatin1String("Extern") ? longPath : QStringLiteral("7"));
+        Dop1::WriteSetting(name, old.value(name));
+    }
+    const QString folder = disk + QStringLiteral("/Varnholt");
+    const QString file = folder + QStringLiteral("/VarnholtTickora 1.0.conf");
+    const QByteArray before = contentsOf(file);
+    QVERIFY(before.size() > 2 * Page);
+    QVERIFY2(small.leaveFree(freePages), "the disk could not be filled to the page");
+
+    bool reported = false;
+    try {
+        Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("5"));
+    } catch (const StoreError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Failed to set data for 'Pic'"));
+        reported = true;
+    }
+    const QByteArray after = contentsOf(file);
+    if (outcome == QLatin1String("fails"))
+        QVERIFY2(reported, "a write with no room at all was taken for done");
+    if (outcome == QLatin1String("stored"))
+        QVERIFY2(!reported, "a write with room enough failed");
+    if (reported) {
+        QCOMPARE(after, before);
+    } else {
+        QMap<QString, QString> expected = old;
+        expected.insert(QStringLiteral("Pic"), QStringLiteral("5"));
+        QCOMPARE(parsed(after), expected);
+    }
+    QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("VarnholtTickora 1.0.conf")});
+}
+
+// A store that goes away under the running program is written whole at the next change, from
+// what the program last found in it or put there: one change must not become the only value
+// left, which the next start would take for a first run.
+void TestStore::storeGoneWhileRunningIsWrittenWhole_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("its folder removed") << "folder";
+    QTest::newRow("replaced by a link loop") << "loop";
+    QTest::newRow("replaced by a link leading nowhere") << "dangling";
+}
+
+void TestStore::storeGoneWhileRunningIsWrittenWhole()
+{
+    QFETCH(QString, fault);
+    QMap<QString, QString> values;
+    for (const QString &name : StoreNames)
+        values.insert(name, name + QStringLiteral("-value"));
+    values.insert(QStringLiteral("Position"), QStringLiteral("300,200"));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        Dop1::WriteSetting(it.key(), it.value());
+
+    const QString folder = m_dir->filePath(QStringLiteral("Varnholt"));
+    if (fault == QLatin1String("folder")) {
+        QVERIFY(QDir(folder).removeRecursively());
+    } else {
+        QVERIFY(QFile::remove(storeFile()));
+        const QString other = m_dir->filePath(fault == QLatin1String("loop") ? QStringLiteral("Varnholt/other")
+                                                                             : QStringLiteral("gone.conf"));
+        QVERIFY(QFile::link(other, storeFile()));
+        if (fault == QLatin1String("loop"))
+            QVERIFY(QFile::link(storeFile(), other));
+    }
+    Dop1::WriteSetting(QStringLiteral("Fontsize"), QStringLiteral("30"));
+    values.insert(QStringLiteral("Fontsize"), QStringLiteral("30"));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        QCOMPARE(Dop1::ReadSetting(it.key()), it.value());
+}
+
+// A writer killed mid-write leaves its private folder and its lock; the next write (every start
+// makes one) clears them away, and nothing else.
+void TestStore::interruptedWritesLeaveNothingAfterTheNext()
+{
+    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("2"));
+    const QString folder = m_dir->filePath(QStringLiteral("Varnholt"));
+    const QByteArray store = contentsOf(storeFile());
+    for (const QString &name : {QStringLiteral(".tickora-a1B2c3"), QStringLiteral(".tickora-ZZZZZZ")}) {
+        QDir scratch(folder + QLatin1Char('/') + name);
+        QVERIFY(QDir().mkpath(scratch.path()));
+        for (const QString &file : {QStringLiteral("VarnholtTickora 1.0.conf"), QStringLiteral("VarnholtTickora 1.0.conf.lock"),
+                                    QStringLiteral("VarnholtTickora 1.0.conf.Xy12Ab")}) {
+            QFile leftover(scratch.filePath(file));
+            QVERIFY(leftover.open(QIODevice::WriteOnly));
+            leftover.write(store);
+        }
+    }
+    QFile lock(storeFile() + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(lockOfAnEndedProcess());
+    lock.close();
+    // A folder of another name is not the program's to remove.
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/.tickora-notes")));
+
+    Dop1::WriteSetting(QStringLiteral("stayontop"), QStringLiteral("1"));
+    QCOMPARE(entriesOf(folder), (QStringList{QStringLiteral(".tickora-notes"), QStringLiteral("VarnholtTickora 1.0.conf")}));
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("2"));
 }
 
 QTEST_GUILESS_MAIN(TestStore)
