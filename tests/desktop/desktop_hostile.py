@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
 """Hostile surroundings against the real program: a picture path that keeps turning into a FIFO,
-bursts of termination signals, a settings lock that cannot be had. Whatever they do, the clock
-goes on ticking and the program ends when it is told to."""
+bursts of termination signals, a settings lock that cannot be had, peers taking every descriptor
+the program may open, a display that stops answering. Whatever they do, the clock goes on ticking
+and the program ends when it is told to."""
 
 import os
 import signal
+import socket
 import subprocess
 import threading
 import time
@@ -13,6 +15,7 @@ import unittest
 import rig
 
 CLOCK = "^Varnholt Tickora 4 PRESK$"
+SETTINGS = "^Varnholt Tickora-Clock$"
 ERROR_BOX = "^Varnholt Tickora$"
 STORE = "VarnholtTickora 1.0.conf"
 store = rig.store_text
@@ -129,6 +132,51 @@ class Hostile(unittest.TestCase):
                 self.assertEqual(len(d.find_windows(ERROR_BOX, pid=p.pid)), 1, "one error box for the whole load")
                 self.assertEqual(rig.read_config(d), {} if config is None else rig.DEFAULT_STORE)
                 self.assert_ends_on_sigterm(p)
+
+    def test_peers_taking_every_descriptor(self):
+        # 64 descriptors allowed, 80 silent peers on the listener's port: a new window still
+        # opens (the settings window, from the clock's menu), the clock goes on, SIGTERM ends it.
+        with rig.Desktop() as d:
+            with open(os.path.join(d.tmp, "tickora.log"), "w") as log:
+                p = d.spawn(["prlimit", "--nofile=64", rig.TICKORA], stdout=log, stderr=subprocess.STDOUT)
+            clock = d.wait_window(CLOCK, pid=p.pid)
+            peers = []
+            try:
+                for _ in range(80):
+                    peers.append(socket.create_connection(("127.0.0.1", 6711), timeout=5))
+                # The listener has taken in what it will once the program's descriptors stay put.
+                last, steady = None, 0
+                deadline = time.monotonic() + 20
+                while steady < 10 and time.monotonic() < deadline:
+                    count = len(os.listdir(f"/proc/{p.pid}/fd"))
+                    steady = steady + 1 if count == last else 0
+                    last = count
+                    time.sleep(0.1)
+                d.click(clock, 20, 20, button=3)
+                rig.wait_until(lambda: len(d.find_windows(".*", pid=p.pid)) > 1, what="the clock's menu")
+                d.run(["xdotool", "key", "s"])
+                d.wait_window(SETTINGS, pid=p.pid, timeout=20)
+                self.assert_ticking(d, clock)
+            finally:
+                for peer in peers:
+                    peer.close()
+            self.assert_ends_on_sigterm(p)
+
+    def test_display_that_stops_answering(self):
+        # An X server that stops: the program's next wait on it never ends, and the event loop
+        # that would act on a termination signal never runs again. SIGTERM still ends it.
+        with rig.Desktop() as d:
+            p = d.start_tickora()
+            xvfb = d.procs[0]
+            os.kill(xvfb.pid, signal.SIGSTOP)
+            try:
+                # Twenty frames a second fill the connection's buffers within moments.
+                time.sleep(2)
+                p.send_signal(signal.SIGTERM)
+                self.assertIsNotNone(rig.exited(p, timeout=20), "the program did not end on SIGTERM")
+            finally:
+                os.kill(xvfb.pid, signal.SIGCONT)
+
 
 if __name__ == "__main__":
     rig.main()
