@@ -133,6 +133,53 @@ class Hostile(unittest.TestCase):
                 self.assertEqual(rig.read_config(d), {} if config is None else rig.DEFAULT_STORE)
                 self.assert_ends_on_sigterm(p)
 
+    def test_start_on_a_nearly_full_disk(self):
+        # The settings folder on a file system of sixteen pages, filled to a few pages: the
+        # start's writes either go through whole or fail with an error box and leave the store
+        # as it was. Either way every stored value is still there, and the clock goes on.
+        values = dict(rig.DEFAULT_STORE, TColor="255", BColor="65280", Fontsize="30", Pic="3", statusbar="1",
+                      Extern="/pictures/" + "p" * 6000 + ".bmp")
+        text = "[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items())
+        for free in (0, 1, 2, 3, 4, 8):
+            with self.subTest(f"{free} pages free"), rig.Desktop() as d:
+                folder = os.path.join(d.config_dir, "Varnholt")
+                os.makedirs(folder)
+                if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder]).returncode != 0:
+                    self.skipTest("mounting a small file system is not permitted here")
+                try:
+                    rig.write_config(d, text)
+                    store_path = os.path.join(folder, STORE)
+                    filler = os.open(os.path.join(folder, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
+                    size = 0
+                    try:
+                        while True:
+                            size += os.write(filler, b"f" * 4096)
+                    except OSError:
+                        pass
+                    os.ftruncate(filler, size - free * 4096)
+                    os.close(filler)
+                    self.assertEqual(os.statvfs(folder).f_bavail, free)
+                    with open(store_path, "rb") as f:
+                        before = f.read()
+                    stored_inode = os.stat(store_path).st_ino
+
+                    p = d.start_tickora()
+                    clock = d.wait_window(CLOCK, pid=p.pid)
+                    rig.wait_until(lambda: d.find_windows(ERROR_BOX, pid=p.pid)
+                                   or os.stat(store_path).st_ino != stored_inode,
+                                   timeout=20, what="an error box or a new store")
+                    failed = bool(d.find_windows(ERROR_BOX, pid=p.pid))
+                    if free == 0:
+                        self.assertTrue(failed, "a start with no room at all wrote its store")
+                    if failed:
+                        with open(store_path, "rb") as f:
+                            self.assertEqual(f.read(), before)
+                    self.assertEqual(rig.read_config(d), values)
+                    self.assert_ticking(d, clock)
+                    self.assert_ends_on_sigterm(p)
+                finally:
+                    subprocess.run(["umount", "-l", folder])
+
     def test_peers_taking_every_descriptor(self):
         # 64 descriptors allowed, 80 silent peers on the listener's port: a new window still
         # opens (the settings window, from the clock's menu), the clock goes on, SIGTERM ends it.
