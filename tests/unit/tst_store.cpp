@@ -459,22 +459,35 @@ void TestStore::nearlyFullDiskNeverReplacesTheStore()
 void TestStore::storeGoneWhileRunningIsWrittenWhole_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("its folder removed") << "folder";
-    QTest::newRow("replaced by a link loop") << "loop";
-    QTest::newRow("replaced by a link leading nowhere") << "dangling";
+    QTest::addColumn<bool>("changedFirst");
+    QTest::newRow("folder removed after the start's reads") << "folder" << false;
+    QTest::newRow("folder removed after a change") << "folder" << true;
+    QTest::newRow("replaced by a link loop after a change") << "loop" << true;
+    QTest::newRow("replaced by a link leading nowhere after the start's reads") << "dangling" << false;
 }
 
 void TestStore::storeGoneWhileRunningIsWrittenWhole()
 {
     QFETCH(QString, fault);
-    QMap<QString, QString> values;
-    for (const QString &name : StoreNames)
-        values.insert(name, name + QStringLiteral("-value"));
-    values.insert(QStringLiteral("Position"), QStringLiteral("300,200"));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        Dop1::WriteSetting(it.key(), it.value());
-
+    QFETCH(bool, changedFirst);
+    // The store an earlier run left, read as the start reads it.
     const QString folder = m_dir->filePath(QStringLiteral("Varnholt"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile earlier(storeFile());
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("[General]\nRESET=NO\nBColor=65280\nExtern=/home/me/sky.bmp\nPic=7\nFontsize=30\nstatusbar=1\n"
+                  "stayontop=0\nTColor=255\ntextborder=0\nPosition=\"300,200\"\n");
+    earlier.close();
+    QMap<QString, QString> values = {{"RESET", "NO"}, {"BColor", "65280"}, {"Extern", "/home/me/sky.bmp"}, {"Pic", "7"},
+                                     {"Fontsize", "30"}, {"statusbar", "1"}, {"stayontop", "0"}, {"TColor", "255"},
+                                     {"textborder", "0"}, {"Position", "300,200"}};
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        QCOMPARE(Dop1::ReadSetting(it.key()), it.value());
+    if (changedFirst) {
+        Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("4"));
+        values.insert(QStringLiteral("Pic"), QStringLiteral("4"));
+    }
+
     if (fault == QLatin1String("folder")) {
         QVERIFY(QDir(folder).removeRecursively());
     } else {
@@ -485,8 +498,8 @@ void TestStore::storeGoneWhileRunningIsWrittenWhole()
         if (fault == QLatin1String("loop"))
             QVERIFY(QFile::link(storeFile(), other));
     }
-    Dop1::WriteSetting(QStringLiteral("Fontsize"), QStringLiteral("30"));
-    values.insert(QStringLiteral("Fontsize"), QStringLiteral("30"));
+    Dop1::WriteSetting(QStringLiteral("TColor"), QStringLiteral("128"));
+    values.insert(QStringLiteral("TColor"), QStringLiteral("128"));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         QCOMPARE(Dop1::ReadSetting(it.key()), it.value());
 }
