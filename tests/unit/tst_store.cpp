@@ -31,6 +31,7 @@ private slots:
     void lockThatCannotBeHadIsAFailedWrite_data();
     void lockThatCannotBeHadIsAFailedWrite();
     void storeThatIsALinkStaysOne();
+    void storeKeepsItsPermissions();
     void quickChangesAreEachReadBack();
     void garbledStoreIsWrittenAnew();
     void nearlyFullDiskNeverReplacesTheStore_data();
@@ -291,6 +292,18 @@ void TestStore::storeThatIsALinkStaysOne()
     QSettings raw(real, QSettings::IniFormat);
     QCOMPARE(raw.value(QStringLiteral("Pic")).toString(), QStringLiteral("4"));
     QCOMPARE(raw.value(QStringLiteral("Fontsize")).toString(), QStringLiteral("24"));
+}
+
+// A store the user has made private stays private when a write replaces it.
+void TestStore::storeKeepsItsPermissions()
+{
+    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("1"));
+    const auto mine = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QVERIFY(QFile::setPermissions(storeFile(), mine));
+    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("2"));
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("2"));
+    QCOMPARE(QFileInfo(storeFile()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             mine);
 }
 
 // A switch flipped over and over keeps the store's size; each read must see the write before
