@@ -210,16 +210,20 @@ QString ReadSetting(const QString &name)
 
 void WriteSetting(const QString &name, const QString &value)
 {
-    const QString failed = QStringLiteral("Failed to set data for '%1'").arg(name);
     const QString path = openStore()->fileName();
+    // The box says which value was not stored; the log says at which step.
+    auto fail = [&name, &path](const char *step) {
+        qCWarning(lcStore) << "not stored:" << name << "in" << path << "-" << step;
+        return StoreError(QStringLiteral("Failed to set data for '%1'").arg(name));
+    };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw StoreError(failed);
+        throw fail("its folder cannot be made");
     // The lock every other writer of this file takes. QSettings would wait for it without end
     // (a folder of that name, a leftover in a folder nobody can write, a fresh one with
     // unreadable contents for half a minute): the wait is bounded here.
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(StoreLockWaitMs))
-        throw StoreError(failed);
+        throw fail("its lock cannot be had");
     // A store that is a link (to a folder of kept configuration files) stays one: the file it
     // leads to is replaced.
     QFileInfo target(path);
@@ -244,13 +248,14 @@ void WriteSetting(const QString &name, const QString &value)
     const bool replacing = stored && ::stat(QFile::encodeName(targetPath).constData(), &replaced) == 0;
     const QTemporaryDir scratch(target.absolutePath() + QLatin1Char('/') + ScratchPattern);
     if (!scratch.isValid())
-        throw StoreError(failed);
+        throw fail("no private folder beside it");
     const QString written = writeVerified(scratch, values, replacing ? &replaced : nullptr);
     // One rename, and only of a store known to be whole on the disk: a crash or a full disk at
     // any point leaves the old store or the new one, never a torn one.
-    if (written.isEmpty()
-        || std::rename(QFile::encodeName(written).constData(), QFile::encodeName(targetPath).constData()) != 0)
-        throw StoreError(failed);
+    if (written.isEmpty())
+        throw fail("the new store did not wholly reach the disk");
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(targetPath).constData()) != 0)
+        throw fail("the new store cannot take the old one's place");
     syncFolder(target.absolutePath());
     remember(path, values);
 }
