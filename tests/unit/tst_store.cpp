@@ -337,16 +337,27 @@ void TestStore::garbledStoreIsWrittenAnew()
 
 namespace {
 
-constexpr qint64 Page = 4096;
-
-// A file system of sixteen pages of its own, mounted on a folder of the test's for the object's
-// lifetime. Mounting takes root; elsewhere the tests that need one are skipped.
+// A small file system of its own, mounted on a folder of the test's for the object's lifetime:
+// a tmpfs of 64 KiB counting its room in 4 KiB pages, or an ext4 image of 128 KiB counting it
+// in 1 KiB blocks, whose folders also take blocks as they grow. Mounting takes root, an image a loop
+// device as well; where either is missing, the tests that need one are skipped.
 class SmallDisk
 {
 public:
-    explicit SmallDisk(const QString &at) : m_at(QFile::encodeName(at))
+    SmallDisk(const QString &kind, const QString &at) : m_at(QFile::encodeName(at))
     {
-        m_mounted = ::mount("tmpfs", m_at.constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+        if (kind == QLatin1String("tmpfs")) {
+            m_mounted = ::mount("tmpfs", m_at.constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+            return;
+        }
+        const QString image = at + QStringLiteral(".img");
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(128 * 1024))
+            return;
+        file.close();
+        m_mounted = QProcess::execute(QStringLiteral("mkfs.ext4"), {"-q", "-F", "-b", "1024", "-m", "0", "-N", "64", "-O",
+                                                                     "^has_journal,^resize_inode", image}) == 0
+            && QProcess::execute(QStringLiteral("mount"), {"-o", "loop", image, at}) == 0;
     }
     ~SmallDisk()
     {
@@ -355,27 +366,39 @@ public:
     }
     bool mounted() const { return m_mounted; }
 
-    qint64 freePages() const
+    qint64 unit() const
+    {
+        struct statvfs st;
+        return ::statvfs(m_at.constData(), &st) == 0 ? qint64(st.f_bsize) : 0;
+    }
+
+    qint64 freeUnits() const
     {
         struct statvfs st;
         return ::statvfs(m_at.constData(), &st) == 0 ? qint64(st.f_bavail) : -1;
     }
 
-    // Fills the disk with a file of its own, then gives back exactly the given number of pages.
-    bool leaveFree(int pages)
+    // Fills the disk with a file of its own, then gives back exactly the given number of units.
+    bool leaveFree(int units)
     {
         const int fd = ::open(m_at + "/filler", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0)
             return false;
-        const QByteArray block(int(Page), 'f');
+        const QByteArray block(int(unit()), 'f');
         qint64 size = 0;
         ssize_t n = 0;
         while ((n = ::write(fd, block.constData(), size_t(block.size()))) > 0)
             size += n;
         const bool full = n < 0 && errno == ENOSPC;
-        const bool given = full && size >= pages * Page && ::ftruncate(fd, size - pages * Page) == 0;
+        // What a file gives back in blocks of its own is known only once they are freed: one
+        // unit at a time until the disk has the room asked for.
+        while (full && freeUnits() < units && size > 0) {
+            size -= qMin(size, unit());
+            if (::ftruncate(fd, size) != 0 || ::fsync(fd) != 0)
+                break;
+        }
         ::close(fd);
-        return given && freePages() == pages;
+        return full && freeUnits() == units;
     }
 
 private:
@@ -414,21 +437,28 @@ QMap<QString, QString> parsed(const QByteArray &text)
 // also be cut off part of the way.
 void TestStore::nearlyFullDiskNeverReplacesTheStore_data()
 {
-    QTest::addColumn<int>("freePages");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("freeUnits");
     QTest::addColumn<QString>("outcome");
-    QTest::newRow("no room at all") << 0 << "fails";
-    for (int pages = 1; pages < 10; ++pages)
-        QTest::addRow("%d pages free", pages) << pages << "either";
-    QTest::newRow("room enough") << 10 << "stored";
+    // A tmpfs runs out of room only at the writes into a file; an ext4 also when a folder grows
+    // (the private folder, its files, the rename), and keeps blocks of its own.
+    const QList<QPair<QString, int>> kinds = {{"tmpfs", 10}, {"ext4", 40}};
+    for (const auto &[kind, enough] : kinds) {
+        QTest::addRow("%s, no room at all", qPrintable(kind)) << kind << 0 << "fails";
+        for (int units = 1; units < enough; ++units)
+            QTest::addRow("%s, %d units free", qPrintable(kind), units) << kind << units << "either";
+        QTest::addRow("%s, room enough", qPrintable(kind)) << kind << enough << "stored";
+    }
 }
 
 void TestStore::nearlyFullDiskNeverReplacesTheStore()
 {
-    QFETCH(int, freePages);
+    QFETCH(QString, kind);
+    QFETCH(int, freeUnits);
     QFETCH(QString, outcome);
     const QString disk = m_dir->filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkpath(disk));
-    SmallDisk small(disk);
+    SmallDisk small(kind, disk);
     if (!small.mounted())
         QSKIP("mounting a small file system is not permitted here");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, disk);
@@ -441,8 +471,8 @@ void TestStore::nearlyFullDiskNeverReplacesTheStore()
     const QString folder = disk + QStringLiteral("/Varnholt");
     const QString file = folder + QStringLiteral("/VarnholtTickora 1.0.conf");
     const QByteArray before = contentsOf(file);
-    QVERIFY(before.size() > 2 * Page);
-    QVERIFY2(small.leaveFree(freePages), "the disk could not be filled to the page");
+    QVERIFY(before.size() > 8192);
+    QVERIFY2(small.leaveFree(freeUnits), "the disk could not be filled to the unit");
 
     bool reported = false;
     try {
