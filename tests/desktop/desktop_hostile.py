@@ -180,6 +180,28 @@ class Hostile(unittest.TestCase):
                 finally:
                     subprocess.run(["umount", "-l", folder])
 
+    def test_start_clears_what_killed_writes_left(self):
+        # Writers killed mid-write leave their private folders (a copy of the store, a lock)
+        # and the store's lock of a process that has ended; a normal start clears them away.
+        with rig.Desktop() as d:
+            rig.write_config(d, store(Fontsize="30"))
+            folder = os.path.join(d.config_dir, "Varnholt")
+            for name in (".tickora-Ab12Cd", ".tickora-zz99ZZ"):
+                os.makedirs(os.path.join(folder, name))
+                for leftover in (STORE, STORE + ".lock"):
+                    with open(os.path.join(folder, name, leftover), "w") as f:
+                        f.write(store(Fontsize="30"))
+            ended = subprocess.Popen(["true"])
+            ended.wait()
+            with open(os.path.join(folder, STORE + ".lock"), "w") as f:
+                f.write(f"{ended.pid}\ntickora\n{os.uname().nodename}\n")
+            p = d.start_tickora()
+            rig.wait_until(lambda: sorted(os.listdir(folder)) == [STORE], timeout=20,
+                           what="nothing beside the store")
+            self.assertEqual(rig.read_config(d)["Fontsize"], "30")
+            self.assertEqual(d.find_windows(ERROR_BOX, pid=p.pid), [])
+            self.assert_ends_on_sigterm(p)
+
     def test_peers_taking_every_descriptor(self):
         # 64 descriptors allowed, 80 silent peers on the listener's port: a new window still
         # opens (the settings window, from the clock's menu), the clock goes on, SIGTERM ends it.
