@@ -154,6 +154,44 @@ bool syncFile(const QString &path, const struct stat *replaced)
     return ok;
 }
 
+// Names QSettings writes and reads back as they are. What it made of a garbled store (names of
+// control characters, blanks and escapes) may come back otherwise, and is not the program's.
+bool plainName(const QString &key)
+{
+    if (key.isEmpty() || key.startsWith(QLatin1Char('/')) || key.endsWith(QLatin1Char('/'))
+        || key.contains(QLatin1String("//")))
+        return false;
+    for (const QChar c : key) {
+        const ushort u = c.unicode();
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
+            || u == '-' || u == '.' || u == '/';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+// Whether a store read back holds every value of a plain name as it was meant to be written. A
+// list may come back as a list of another type; anything else must come back as it was.
+bool holdsAll(const QVariantMap &readBack, const QVariantMap &meant)
+{
+    auto isList = [](const QVariant &v) {
+        return v.typeId() == QMetaType::QStringList || v.typeId() == QMetaType::QVariantList;
+    };
+    for (auto it = meant.cbegin(); it != meant.cend(); ++it) {
+        if (!plainName(it.key()))
+            continue;
+        const auto found = readBack.constFind(it.key());
+        if (found == readBack.cend())
+            return false;
+        const bool same = isList(*found) && isList(it.value()) ? found->toStringList() == it.value().toStringList()
+                                                               : *found == it.value();
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
 // Writes values into a new file in the scratch folder and answers its path once it holds all
 // of them and has reached the disk, or an empty text. QSettings alone cannot be trusted with
 // that: where the disk runs out of room it may leave an empty or cut-off file and report
@@ -175,7 +213,7 @@ QString writeVerified(const QTemporaryDir &scratch, const QVariantMap &values, c
         return QString();
     {
         const QSettings check(written, QSettings::IniFormat);
-        if (check.status() != QSettings::NoError || contentsOf(check) != values)
+        if (check.status() != QSettings::NoError || !holdsAll(contentsOf(check), values))
             return QString();
     }
     return syncFile(written, replaced) ? written : QString();

@@ -33,6 +33,7 @@ private slots:
     void storeThatIsALinkStaysOne();
     void storeKeepsItsPermissions();
     void quickChangesAreEachReadBack();
+    void garbledStoreIsWrittenAnew_data();
     void garbledStoreIsWrittenAnew();
     void nearlyFullDiskNeverReplacesTheStore_data();
     void nearlyFullDiskNeverReplacesTheStore();
@@ -323,14 +324,31 @@ void TestStore::quickChangesAreEachReadBack()
 
 // A store that makes sense only in part is read as far as it goes and written anew, with what
 // could be read kept: a garbled line is no reason to refuse every change.
+// What QSettings makes of such a store need not come back the same once written (a list may come
+// back as a list of another type, a name of control characters otherwise): the write still goes
+// through.
+void TestStore::garbledStoreIsWrittenAnew_data()
+{
+    QTest::addColumn<QByteArray>("garbage");
+    QTest::newRow("binary and brackets") << QByteArray("\x00\xff\xfe garbage [[[ = = =\n\x01\x02\n", 24);
+    QTest::newRow("a list among the values") << QByteArray("Notes=one, two\x00too, three\n", 26);
+    QTest::newRow("names of control characters and escapes")
+        << QByteArray("\x01%G\x7f\\ \x1b=@Invalid()\n%ZZ =x\n \\\\=y\n[\x02 ]\n\x03=z\n");
+}
+
 void TestStore::garbledStoreIsWrittenAnew()
 {
+    QFETCH(QByteArray, garbage);
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt"))));
     QFile file(storeFile());
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x00\xff\xfe garbage [[[ = = =\n\x01\x02\nFontsize=24\n", 38));
+    file.write(garbage + "[General]\nFontsize=24\n");
     file.close();
-    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("3"));
+    try {
+        Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("3"));
+    } catch (const StoreError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("3"));
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("24"));
 }
