@@ -26,9 +26,24 @@ bool TickoraApplication::notify(QObject *receiver, QEvent *event)
 
 namespace {
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t endArmed = 0;
+
+// The event loop ends the program within moments of a termination signal. A main thread that
+// cannot get back to it (a display connection waiting for a reply that cannot come) would
+// leave the program deaf to every further signal: a few seconds on, it is ended from here.
+constexpr unsigned TerminationGraceSeconds = 5;
+
+void onAlarm(int)
+{
+    ::_exit(0);
+}
 
 void onSignal(int)
 {
+    if (!endArmed) {
+        endArmed = 1;
+        ::alarm(TerminationGraceSeconds);
+    }
     // Never waits: when the socket is full, a wake-up is already pending and one more byte
     // adds nothing. A blocking write would hold whichever thread the signal landed on, the
     // main thread too, once a burst of signals had filled the socket.
@@ -59,4 +74,8 @@ void TickoraApplication::watchTerminationSignals()
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         sigaction(sig, &action, nullptr);
+    struct sigaction ending = {};
+    ending.sa_handler = onAlarm;
+    sigemptyset(&ending.sa_mask);
+    sigaction(SIGALRM, &ending, nullptr);
 }

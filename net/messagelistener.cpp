@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -74,6 +76,15 @@ void drop(int &fd)
 
 } // namespace
 
+int listenerShare(quint64 descriptorLimit, int maxConnections)
+{
+    // What the program needs besides the listener, counted generously: a dozen or so at start,
+    // a few more for each window, the tray and a store write.
+    constexpr quint64 Reserve = 32;
+    const quint64 share = descriptorLimit > Reserve ? (descriptorLimit - Reserve) / 2 : 0;
+    return int(qMin(share, quint64(qMax(0, maxConnections))));
+}
+
 MessageListener::MessageListener(QObject *parent) : QObject(parent) {}
 
 MessageListener::~MessageListener()
@@ -93,7 +104,11 @@ bool MessageListener::start(quint16 port, const ListenerLimits &limits)
     }
     m_limits = limits;
     m_acceptPausedUntil = 0;
-    m_connections.assign(size_t(qMax(0, limits.maxConnections)), Connection());
+    rlimit descriptors{};
+    const quint64 limit = getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur != RLIM_INFINITY
+        ? quint64(descriptors.rlim_cur)
+        : std::numeric_limits<quint64>::max();
+    m_connections.assign(size_t(listenerShare(limit, limits.maxConnections)), Connection());
     m_polled.assign(m_connections.size() + 2, pollfd());
     m_thread = std::thread([this] { serve(); });
     return true;

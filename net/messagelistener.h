@@ -22,6 +22,13 @@ struct ListenerLimits
     int maxConnections = 64;      // further connections are closed at once
 };
 
+// How many connections the listener may hold under a limit of open descriptors: the rest of the
+// program (its display connection, a new window's shared image, a store write, the picture
+// file, the session bus) keeps a reserve and at least as many again, so that no number of peers
+// can leave it without descriptors. A display connection out of descriptors waits without end
+// for a reply it can never take in.
+int listenerShare(quint64 descriptorLimit, int maxConnections);
+
 // The port the program's listener holds.
 constexpr quint16 MessageListenerPort = 6711;
 
@@ -33,7 +40,8 @@ public:
     ~MessageListener() override;
 
     // Binds the port on all local addresses and serves it on a thread of its own; answers
-    // whether it listens. A port already taken leaves it idle without a word.
+    // whether it listens. A port already taken leaves it idle without a word. The connections
+    // it holds are bounded by the limits and by its share of the process's descriptors.
     bool start(quint16 port, const ListenerLimits &limits = ListenerLimits());
     void stop();
     quint16 port() const { return m_port; }

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
 """Hostile surroundings against the real program: a picture path that keeps turning into a FIFO,
-bursts of termination signals, a settings lock that cannot be had. Whatever they do, the clock
-goes on ticking and the program ends when it is told to."""
+bursts of termination signals, a settings lock that cannot be had, peers taking every descriptor
+the program may open, a display that stops answering. Whatever they do, the clock goes on ticking
+and the program ends when it is told to."""
 
 import os
 import signal
+import socket
 import subprocess
 import threading
 import time
@@ -128,6 +130,120 @@ class Hostile(unittest.TestCase):
                 self.assertEqual(len(d.find_windows(ERROR_BOX, pid=p.pid)), 1, "one error box for the whole load")
                 self.assertEqual(rig.read_config(d), {} if config is None else rig.DEFAULT_STORE)
                 self.assert_ends_on_sigterm(p)
+
+    def test_start_on_a_nearly_full_disk(self):
+        # The settings folder on a file system of sixteen pages, filled to a few pages: the
+        # start's writes either go through whole or fail with an error box and leave the store
+        # as it was. Either way every stored value is still there, and the clock goes on.
+        values = dict(rig.DEFAULT_STORE, TColor="255", BColor="65280", Fontsize="30", Pic="3", statusbar="1",
+                      Extern="/pictures/" + "p" * 6000 + ".bmp")
+        text = "[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items())
+        for free in (0, 1, 2, 3, 4, 8):
+            with self.subTest(f"{free} pages free"), rig.Desktop() as d:
+                folder = os.path.join(d.config_dir, "Varnholt")
+                os.makedirs(folder)
+                if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder]).returncode != 0:
+                    self.skipTest("mounting a small file system is not permitted here")
+                try:
+                    rig.write_config(d, text)
+                    store_path = os.path.join(folder, STORE)
+                    filler = os.open(os.path.join(folder, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
+                    size = 0
+                    try:
+                        while True:
+                            size += os.write(filler, b"f" * 4096)
+                    except OSError:
+                        pass
+                    os.ftruncate(filler, size - free * 4096)
+                    os.close(filler)
+                    self.assertEqual(os.statvfs(folder).f_bavail, free)
+                    with open(store_path, "rb") as f:
+                        before = f.read()
+                    stored_inode = os.stat(store_path).st_ino
+
+                    p = d.start_tickora()
+                    clock = d.wait_window(rig.CLOCK, pid=p.pid)
+                    rig.wait_until(lambda: d.find_windows(ERROR_BOX, pid=p.pid)
+                                   or os.stat(store_path).st_ino != stored_inode,
+                                   timeout=20, what="an error box or a new store")
+                    failed = bool(d.find_windows(ERROR_BOX, pid=p.pid))
+                    if free == 0:
+                        self.assertTrue(failed, "a start with no room at all wrote its store")
+                    if failed:
+                        with open(store_path, "rb") as f:
+                            self.assertEqual(f.read(), before)
+                    self.assertEqual(rig.read_config(d), values)
+                    self.assert_ticking(d, clock)
+                    self.assert_ends_on_sigterm(p)
+                finally:
+                    subprocess.run(["umount", "-l", folder])
+
+    def test_start_clears_what_killed_writes_left(self):
+        # Writers killed mid-write leave their private folders (a copy of the store, a lock)
+        # and the store's lock of a process that has ended; a normal start clears them away.
+        with rig.Desktop() as d:
+            rig.write_config(d, store(Fontsize="30"))
+            folder = os.path.join(d.config_dir, "Varnholt")
+            for name in (".tickora-Ab12Cd", ".tickora-zz99ZZ"):
+                os.makedirs(os.path.join(folder, name))
+                for leftover in (STORE, STORE + ".lock"):
+                    with open(os.path.join(folder, name, leftover), "w") as f:
+                        f.write(store(Fontsize="30"))
+            ended = subprocess.Popen(["true"])
+            ended.wait()
+            with open(os.path.join(folder, STORE + ".lock"), "w") as f:
+                f.write(f"{ended.pid}\ntickora\n{os.uname().nodename}\n")
+            p = d.start_tickora()
+            rig.wait_until(lambda: sorted(os.listdir(folder)) == [STORE], timeout=20,
+                           what="nothing beside the store")
+            self.assertEqual(rig.read_config(d)["Fontsize"], "30")
+            self.assertEqual(d.find_windows(ERROR_BOX, pid=p.pid), [])
+            self.assert_ends_on_sigterm(p)
+
+    def test_peers_taking_every_descriptor(self):
+        # 64 descriptors allowed, 80 silent peers on the listener's port: a new window still
+        # opens (the settings window, from the clock's menu), the clock goes on, SIGTERM ends it.
+        with rig.Desktop() as d:
+            with open(os.path.join(d.tmp, "tickora.log"), "w") as log:
+                p = d.spawn(["prlimit", "--nofile=64", rig.TICKORA], stdout=log, stderr=subprocess.STDOUT)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
+            peers = []
+            try:
+                for _ in range(80):
+                    peers.append(socket.create_connection(("127.0.0.1", 6711), timeout=5))
+                # The listener has taken in what it will once the program's descriptors stay put.
+                last, steady = None, 0
+                deadline = time.monotonic() + 20
+                while steady < 10 and time.monotonic() < deadline:
+                    count = len(os.listdir(f"/proc/{p.pid}/fd"))
+                    steady = steady + 1 if count == last else 0
+                    last = count
+                    time.sleep(0.1)
+                d.click(clock, 20, 20, button=3)
+                rig.wait_until(lambda: len(d.find_windows(".*", pid=p.pid)) > 1, what="the clock's menu")
+                d.run(["xdotool", "key", "s"])
+                d.wait_window(rig.SETTINGS, pid=p.pid, timeout=20)
+                self.assert_ticking(d, clock)
+            finally:
+                for peer in peers:
+                    peer.close()
+            self.assert_ends_on_sigterm(p)
+
+    def test_display_that_stops_answering(self):
+        # An X server that stops: the program's next wait on it never ends, and the event loop
+        # that would act on a termination signal never runs again. SIGTERM still ends it.
+        with rig.Desktop() as d:
+            p = d.start_tickora()
+            xvfb = d.procs[0]
+            os.kill(xvfb.pid, signal.SIGSTOP)
+            try:
+                # Twenty frames a second fill the connection's buffers within moments.
+                time.sleep(2)
+                p.send_signal(signal.SIGTERM)
+                self.assertIsNotNone(rig.exited(p, timeout=20), "the program did not end on SIGTERM")
+            finally:
+                os.kill(xvfb.pid, signal.SIGCONT)
+
 
 if __name__ == "__main__":
     rig.main()

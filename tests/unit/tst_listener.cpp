@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TestListener : public QObject
@@ -28,6 +29,7 @@ private slots:
     void tricklingPeersCannotHoldEverySlot();
     void takenPortLeavesItIdle();
     void peerWaitingForADescriptorIsServedLater();
+    void peersLeaveTheProcessDescriptors();
 
 private:
     // Sends data and collects what comes back until the listener closes the connection.
@@ -272,6 +274,87 @@ void TestListener::peerWaitingForADescriptorIsServedLater()
     QCOMPARE(::recv(client, answer, sizeof answer, 0), ssize_t(3));
     ::close(client);
     QCOMPARE(QByteArray(answer, 3), QByteArray("OK\n"));
+}
+
+namespace {
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+// How many more descriptors the process could open now.
+int freeDescriptors()
+{
+    std::vector<int> taken;
+    for (int fd; (fd = ::dup(0)) >= 0;)
+        taken.push_back(fd);
+    for (int fd : taken)
+        ::close(fd);
+    return int(taken.size());
+}
+
+} // namespace
+
+// A process allowed 64 descriptors and 80 silent peers: the listener holds some of them, and
+// the rest of the process still has room to open windows, files and connections of its own.
+void TestListener::peersLeaveTheProcessDescriptors()
+{
+    m_listener->stop();
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 64;
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &tight) == 0);
+    ListenerLimits patient;
+    patient.idleTimeoutMs = 60000;
+    patient.lifetimeMs = 60000;
+    const bool started = m_listener->start(0, patient);
+    const quint16 port = m_listener->port();
+
+    // The peers live in a process of their own, with descriptors enough for all of them.
+    int done[2];
+    QVERIFY(::pipe(done) == 0);
+    const pid_t peers = ::fork();
+    if (peers == 0) {
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        ::close(done[1]);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < 80; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+                ::_exit(1);
+        }
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(done[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(done[0]);
+    // Once the listener has taken in all the peers it will, the number of open descriptors
+    // stays put.
+    int settled = 0;
+    int last = -1;
+    QElapsedTimer waited;
+    waited.start();
+    while (settled < 20 && waited.elapsed() < 10000) {
+        const int now = openDescriptors();
+        settled = now == last ? settled + 1 : 0;
+        last = now;
+        QTest::qWait(50);
+    }
+    const int free = freeDescriptors();
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &saved) == 0);
+    ::close(done[1]);
+    int status = 0;
+    ::waitpid(peers, &status, 0);
+    QVERIFY(started);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY2(free >= 24, qPrintable(QStringLiteral("only %1 descriptors left").arg(free)));
+    // The peers gone, the listener serves again.
+    QTRY_COMPARE_WITH_TIMEOUT(exchange("again\n"), QByteArray("OK\n"), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestListener)

@@ -9,7 +9,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 class TestStore : public QObject
@@ -28,8 +31,15 @@ private slots:
     void lockThatCannotBeHadIsAFailedWrite_data();
     void lockThatCannotBeHadIsAFailedWrite();
     void storeThatIsALinkStaysOne();
+    void storeKeepsItsPermissions();
     void quickChangesAreEachReadBack();
+    void garbledStoreIsWrittenAnew_data();
     void garbledStoreIsWrittenAnew();
+    void nearlyFullDiskNeverReplacesTheStore_data();
+    void nearlyFullDiskNeverReplacesTheStore();
+    void storeGoneWhileRunningIsWrittenWhole_data();
+    void storeGoneWhileRunningIsWrittenWhole();
+    void interruptedWritesLeaveNothingAfterTheNext();
 
 private:
     QString storeFile() const;
@@ -130,9 +140,20 @@ void TestStore::unwritableStoreRaises()
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("0"));
 }
 
+namespace {
+
+const QStringList StoreNames = {"RESET", "BColor", "Extern", "Pic", "Fontsize", "statusbar", "stayontop", "TColor", "textborder"};
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
 void TestStore::writerKilledMidWriteLeavesCompleteStore()
 {
-    const QStringList names = {"RESET", "BColor", "Extern", "Pic", "Fontsize", "statusbar", "stayontop", "TColor", "textborder"};
+    const QStringList names = StoreNames;
     for (const QString &name : names)
         Dop1::WriteSetting(name, QStringLiteral("start"));
     for (int round = 0; round < 12; ++round) {
@@ -150,6 +171,9 @@ void TestStore::writerKilledMidWriteLeavesCompleteStore()
             QVERIFY2(value != QLatin1String("0") && !value.isEmpty(), qPrintable(name + QStringLiteral(" lost")));
         }
     }
+    // The next write, as the next start makes one, leaves nothing of the killed ones beside the store.
+    Dop1::WriteSetting(QStringLiteral("stayontop"), QStringLiteral("1"));
+    QCOMPARE(entriesOf(m_dir->filePath(QStringLiteral("Varnholt"))), QStringList{QStringLiteral("VarnholtTickora 1.0.conf")});
 }
 
 namespace {
@@ -271,6 +295,18 @@ void TestStore::storeThatIsALinkStaysOne()
     QCOMPARE(raw.value(QStringLiteral("Fontsize")).toString(), QStringLiteral("24"));
 }
 
+// A store the user has made private stays private when a write replaces it.
+void TestStore::storeKeepsItsPermissions()
+{
+    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("1"));
+    const auto mine = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QVERIFY(QFile::setPermissions(storeFile(), mine));
+    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("2"));
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("2"));
+    QCOMPARE(QFileInfo(storeFile()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             mine);
+}
+
 // A switch flipped over and over keeps the store's size; each read must see the write before
 // it, also where writes come within the same millisecond (a store in memory, where there is one).
 void TestStore::quickChangesAreEachReadBack()
@@ -288,16 +324,274 @@ void TestStore::quickChangesAreEachReadBack()
 
 // A store that makes sense only in part is read as far as it goes and written anew, with what
 // could be read kept: a garbled line is no reason to refuse every change.
+// What QSettings makes of such a store need not come back the same once written (a list may come
+// back as a list of another type, a name of control characters otherwise): the write still goes
+// through.
+void TestStore::garbledStoreIsWrittenAnew_data()
+{
+    QTest::addColumn<QByteArray>("garbage");
+    QTest::newRow("binary and brackets") << QByteArray("\x00\xff\xfe garbage [[[ = = =\n\x01\x02\n", 24);
+    QTest::newRow("a list among the values") << QByteArray("Notes=one, two\x00too, three\n", 26);
+    QTest::newRow("names of control characters and escapes")
+        << QByteArray("\x01%G\x7f\\ \x1b=@Invalid()\n%ZZ =x\n \\\\=y\n[\x02 ]\n\x03=z\n");
+}
+
 void TestStore::garbledStoreIsWrittenAnew()
 {
+    QFETCH(QByteArray, garbage);
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt"))));
     QFile file(storeFile());
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x00\xff\xfe garbage [[[ = = =\n\x01\x02\nFontsize=24\n", 38));
+    file.write(garbage + "[General]\nFontsize=24\n");
     file.close();
-    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("3"));
+    try {
+        Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("3"));
+    } catch (const StoreError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("3"));
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("24"));
+}
+
+namespace {
+
+// A small file system of its own, mounted on a folder of the test's for the object's lifetime:
+// a tmpfs of 64 KiB counting its room in 4 KiB pages, or an ext4 image of 128 KiB counting it
+// in 1 KiB blocks, whose folders also take blocks as they grow. Mounting takes root, an image a loop
+// device as well; where either is missing, the tests that need one are skipped.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString &kind, const QString &at) : m_at(QFile::encodeName(at))
+    {
+        if (kind == QLatin1String("tmpfs")) {
+            m_mounted = ::mount("tmpfs", m_at.constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+            return;
+        }
+        const QString image = at + QStringLiteral(".img");
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(128 * 1024))
+            return;
+        file.close();
+        m_mounted = QProcess::execute(QStringLiteral("mkfs.ext4"), {"-q", "-F", "-b", "1024", "-m", "0", "-N", "64", "-O",
+                                                                     "^has_journal,^resize_inode", image}) == 0
+            && QProcess::execute(QStringLiteral("mount"), {"-o", "loop", image, at}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_at.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+    qint64 unit() const
+    {
+        struct statvfs st;
+        return ::statvfs(m_at.constData(), &st) == 0 ? qint64(st.f_bsize) : 0;
+    }
+
+    qint64 freeUnits() const
+    {
+        struct statvfs st;
+        return ::statvfs(m_at.constData(), &st) == 0 ? qint64(st.f_bavail) : -1;
+    }
+
+    // Fills the disk with a file of its own, then gives back exactly the given number of units.
+    bool leaveFree(int units)
+    {
+        const int fd = ::open(m_at + "/filler", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const QByteArray block(int(unit()), 'f');
+        qint64 size = 0;
+        ssize_t n = 0;
+        while ((n = ::write(fd, block.constData(), size_t(block.size()))) > 0)
+            size += n;
+        const bool full = n < 0 && errno == ENOSPC;
+        // What a file gives back in blocks of its own is known only once they are freed: one
+        // unit at a time until the disk has the room asked for.
+        while (full && freeUnits() < units && size > 0) {
+            size -= qMin(size, unit());
+            if (::ftruncate(fd, size) != 0 || ::fsync(fd) != 0)
+                break;
+        }
+        ::close(fd);
+        return full && freeUnits() == units;
+    }
+
+private:
+    QByteArray m_at;
+    bool m_mounted = false;
+};
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// What a store's text holds, read from a copy under a name QSettings has never seen, so that
+// nothing it remembers of the store stands in for what is on the disk.
+QMap<QString, QString> parsed(const QByteArray &text)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.conf"));
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {};
+    file.close();
+    QSettings store(copy, QSettings::IniFormat);
+    QMap<QString, QString> values;
+    const QStringList keys = store.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, store.value(key).toString());
+    return values;
+}
+
+} // namespace
+
+// Whichever step of a write runs out of room, the store stays as it was and the write fails as
+// any other; with room enough it is replaced whole. The store spans three pages, so a write can
+// also be cut off part of the way.
+void TestStore::nearlyFullDiskNeverReplacesTheStore_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("freeUnits");
+    QTest::addColumn<QString>("outcome");
+    // A tmpfs runs out of room only at the writes into a file; an ext4 also when a folder grows
+    // (the private folder, its files, the rename), and keeps blocks of its own.
+    const QList<QPair<QString, int>> kinds = {{"tmpfs", 10}, {"ext4", 40}};
+    for (const auto &[kind, enough] : kinds) {
+        QTest::addRow("%s, no room at all", qPrintable(kind)) << kind << 0 << "fails";
+        for (int units = 1; units < enough; ++units)
+            QTest::addRow("%s, %d units free", qPrintable(kind), units) << kind << units << "either";
+        QTest::addRow("%s, room enough", qPrintable(kind)) << kind << enough << "stored";
+    }
+}
+
+void TestStore::nearlyFullDiskNeverReplacesTheStore()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, freeUnits);
+    QFETCH(QString, outcome);
+    const QString disk = m_dir->filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    SmallDisk small(kind, disk);
+    if (!small.mounted())
+        QSKIP("mounting a small file system is not permitted here");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, disk);
+    const QString longPath = QStringLiteral("/pictures/") + QString(9000, QLatin1Char('p')) + QStringLiteral(".bmp");
+    QMap<QString, QString> old;
+    for (const QString &name : StoreNames) {
+        old.insert(name, name == QLatin1String("Extern") ? longPath : QStringLiteral("7"));
+        Dop1::WriteSetting(name, old.value(name));
+    }
+    const QString folder = disk + QStringLiteral("/Varnholt");
+    const QString file = folder + QStringLiteral("/VarnholtTickora 1.0.conf");
+    const QByteArray before = contentsOf(file);
+    QVERIFY(before.size() > 8192);
+    QVERIFY2(small.leaveFree(freeUnits), "the disk could not be filled to the unit");
+
+    bool reported = false;
+    try {
+        Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("5"));
+    } catch (const StoreError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Failed to set data for 'Pic'"));
+        reported = true;
+    }
+    const QByteArray after = contentsOf(file);
+    if (outcome == QLatin1String("fails"))
+        QVERIFY2(reported, "a write with no room at all was taken for done");
+    if (outcome == QLatin1String("stored"))
+        QVERIFY2(!reported, "a write with room enough failed");
+    if (reported) {
+        QCOMPARE(after, before);
+    } else {
+        QMap<QString, QString> expected = old;
+        expected.insert(QStringLiteral("Pic"), QStringLiteral("5"));
+        QCOMPARE(parsed(after), expected);
+    }
+    QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("VarnholtTickora 1.0.conf")});
+}
+
+// A store that goes away under the running program is written whole at the next change, from
+// what the program last found in it or put there: one change must not become the only value
+// left, which the next start would take for a first run.
+void TestStore::storeGoneWhileRunningIsWrittenWhole_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("changedFirst");
+    QTest::newRow("folder removed after the start's reads") << "folder" << false;
+    QTest::newRow("folder removed after a change") << "folder" << true;
+    QTest::newRow("replaced by a link loop after a change") << "loop" << true;
+    QTest::newRow("replaced by a link leading nowhere after the start's reads") << "dangling" << false;
+}
+
+void TestStore::storeGoneWhileRunningIsWrittenWhole()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, changedFirst);
+    // The store an earlier run left, read as the start reads it.
+    const QString folder = m_dir->filePath(QStringLiteral("Varnholt"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile earlier(storeFile());
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("[General]\nRESET=NO\nBColor=65280\nExtern=/home/me/sky.bmp\nPic=7\nFontsize=30\nstatusbar=1\n"
+                  "stayontop=0\nTColor=255\ntextborder=0\nPosition=\"300,200\"\n");
+    earlier.close();
+    QMap<QString, QString> values = {{"RESET", "NO"}, {"BColor", "65280"}, {"Extern", "/home/me/sky.bmp"}, {"Pic", "7"},
+                                     {"Fontsize", "30"}, {"statusbar", "1"}, {"stayontop", "0"}, {"TColor", "255"},
+                                     {"textborder", "0"}, {"Position", "300,200"}};
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        QCOMPARE(Dop1::ReadSetting(it.key()), it.value());
+    if (changedFirst) {
+        Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("4"));
+        values.insert(QStringLiteral("Pic"), QStringLiteral("4"));
+    }
+
+    if (fault == QLatin1String("folder")) {
+        QVERIFY(QDir(folder).removeRecursively());
+    } else {
+        QVERIFY(QFile::remove(storeFile()));
+        const QString other = m_dir->filePath(fault == QLatin1String("loop") ? QStringLiteral("Varnholt/other")
+                                                                             : QStringLiteral("gone.conf"));
+        QVERIFY(QFile::link(other, storeFile()));
+        if (fault == QLatin1String("loop"))
+            QVERIFY(QFile::link(storeFile(), other));
+    }
+    Dop1::WriteSetting(QStringLiteral("TColor"), QStringLiteral("128"));
+    values.insert(QStringLiteral("TColor"), QStringLiteral("128"));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        QCOMPARE(Dop1::ReadSetting(it.key()), it.value());
+}
+
+// A writer killed mid-write leaves its private folder and its lock; the next write (every start
+// makes one) clears them away, and nothing else.
+void TestStore::interruptedWritesLeaveNothingAfterTheNext()
+{
+    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("2"));
+    const QString folder = m_dir->filePath(QStringLiteral("Varnholt"));
+    const QByteArray store = contentsOf(storeFile());
+    for (const QString &name : {QStringLiteral(".tickora-a1B2c3"), QStringLiteral(".tickora-ZZZZZZ")}) {
+        QDir scratch(folder + QLatin1Char('/') + name);
+        QVERIFY(QDir().mkpath(scratch.path()));
+        for (const QString &file : {QStringLiteral("VarnholtTickora 1.0.conf"), QStringLiteral("VarnholtTickora 1.0.conf.lock"),
+                                    QStringLiteral("VarnholtTickora 1.0.conf.Xy12Ab")}) {
+            QFile leftover(scratch.filePath(file));
+            QVERIFY(leftover.open(QIODevice::WriteOnly));
+            leftover.write(store);
+        }
+    }
+    QFile lock(storeFile() + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(lockOfAnEndedProcess());
+    lock.close();
+    // A folder of another name is not the program's to remove.
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/.tickora-notes")));
+
+    Dop1::WriteSetting(QStringLiteral("stayontop"), QStringLiteral("1"));
+    QCOMPARE(entriesOf(folder), (QStringList{QStringLiteral(".tickora-notes"), QStringLiteral("VarnholtTickora 1.0.conf")}));
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("2"));
 }
 
 QTEST_GUILESS_MAIN(TestStore)
