@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Entry: one copy at a time, three windows, the message loop.
 #include "art.h"
+#include "displaychoice.h"
 #include "errorbox.h"
 #include "messagelistener.h"
 #include "runningcopy.h"
+#include "sessionbusprobe.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
 #include "unit1.h"
@@ -11,29 +13,32 @@
 #include "unit3.h"
 
 #include <QMessageBox>
-#include <QSystemTrayIcon>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-// The clock needs always-on-top and window placement, which native Wayland does not grant to
-// programs: under Wayland it runs through XWayland. Without any display it cannot run at all.
 bool chooseDisplay()
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return true;
-    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (x11) {
-        if (wayland)
-            qputenv("QT_QPA_PLATFORM", "xcb");
-        return true;
+    const DisplayChoice::Choice choice = DisplayChoice::choose(
+        qgetenv("QT_QPA_PLATFORM"), !qEnvironmentVariableIsEmpty("DISPLAY"), !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    if (choice.refusal) {
+        std::fputs(choice.refusal, stderr);
+        return false;
     }
-    std::fprintf(stderr, wayland
-                     ? "tickora: this Wayland session offers no XWayland display (DISPLAY is not set); the clock needs one.\n"
-                     : "tickora: no display found (DISPLAY is not set); start the clock from a desktop session.\n");
-    return false;
+    if (!choice.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", choice.platform);
+    return true;
+}
+
+// The running copy's clock stays on top of every window: the box must too, or it opens behind
+// the clock where the clock covers the screen's middle.
+void sayAnotherCopyRuns()
+{
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle,
+                    QStringLiteral("Another Instance of this Program is still running."), QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
 }
 
 } // namespace
@@ -42,25 +47,27 @@ int main(int argc, char *argv[])
 {
     if (!chooseDisplay())
         return 1;
+    // Before Qt first touches the bus, and before any thread runs (the probe forks).
+    const SessionBusProbe::Result bus = SessionBusProbe::probeAndHideSilent();
 
     TickoraApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tickora"));
     app.setDesktopFileName(QStringLiteral("org.varnholt.Tickora"));
+    // Also the second start's box carries it, where the window manager shows one.
+    app.setWindowIcon(ApplicationIcon());
 
     SingleInstanceLock lock;
     if (!lock.acquire()) {
         // Where no tray holds the running copy's icon, its clock may be closed with no way
         // back to it but this start. Where a tray holds it, the icon is the way back.
-        if (!QSystemTrayIcon::isSystemTrayAvailable())
+        if (!SessionBusProbe::trayPresent(bus))
             RunningCopy::activate();
-        QMessageBox::warning(nullptr, ApplicationTitle,
-                             QStringLiteral("Another Instance of this Program is still running."), QMessageBox::Ok);
+        sayAnotherCopyRuns();
         return 0;
     }
 
     try {
         app.setQuitOnLastWindowClosed(false);
-        app.setWindowIcon(ApplicationIcon());
         ErrorBox::instance();
 
         auto form1 = std::make_unique<TForm1>();
