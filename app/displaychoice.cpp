@@ -10,7 +10,8 @@ namespace {
 // them, on purpose, and they need no display at all.
 bool headless(const QByteArray &asked)
 {
-    const QByteArray name = asked.left(asked.indexOf(':')).trimmed();
+    const qsizetype options = asked.indexOf(':');
+    const QByteArray name = (options < 0 ? asked : asked.left(options)).trimmed();
     return name == "offscreen" || name == "minimal";
 }
 

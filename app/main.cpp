@@ -4,6 +4,7 @@
 #include "displaychoice.h"
 #include "errorbox.h"
 #include "messagelistener.h"
+#include "runningclock.h"
 #include "runningcopy.h"
 #include "sessionbusprobe.h"
 #include "singleinstance.h"
@@ -13,10 +14,14 @@
 #include "unit3.h"
 
 #include <QMessageBox>
+#include <QWindow>
 #include <cstdio>
 #include <memory>
 
 namespace {
+
+// How long an activated copy's clock may take to come up before the box opens on its own.
+constexpr int ClockComesUpMs = 1500;
 
 bool chooseDisplay()
 {
@@ -31,13 +36,18 @@ bool chooseDisplay()
     return true;
 }
 
-// The running copy's clock stays on top of every window: the box must too, or it opens behind
-// the clock where the clock covers the screen's middle.
-void sayAnotherCopyRuns()
+// The running copy's clock stays on top and raises itself on every tick: the box belongs to it,
+// so the window manager keeps it above the clock, or it would open behind it where the clock
+// covers the screen's middle. waitMs: how long the clock may take to come up.
+void sayAnotherCopyRuns(int waitMs)
 {
     QMessageBox box(QMessageBox::Warning, ApplicationTitle,
                     QStringLiteral("Another Instance of this Program is still running."), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (const WId clock = RunningClock::window(waitMs)) {
+        box.winId();
+        box.windowHandle()->setTransientParent(QWindow::fromWinId(clock));
+    }
     box.exec();
 }
 
@@ -60,9 +70,8 @@ int main(int argc, char *argv[])
     if (!lock.acquire()) {
         // Where no tray holds the running copy's icon, its clock may be closed with no way
         // back to it but this start. Where a tray holds it, the icon is the way back.
-        if (!SessionBusProbe::trayPresent(bus))
-            RunningCopy::activate();
-        sayAnotherCopyRuns();
+        const bool activated = !SessionBusProbe::trayPresent(bus) && RunningCopy::activate();
+        sayAnotherCopyRuns(activated ? ClockComesUpMs : 0);
         return 0;
     }
 

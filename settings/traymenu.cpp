@@ -4,6 +4,7 @@
 
 #include "tickstate.h"
 #include "unit3.h"
+#include "workspace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,6 +47,7 @@ void TForm1::WMTrayNotifyDoubleClick()
     hide();
     if (m_clockWindow)
         m_clockWindow->show();
+    Workspace::bringHere(m_clockWindow ? m_clockWindow->windowHandle() : nullptr);
 }
 
 void TForm1::WMTrayNotifyContext()
@@ -69,6 +71,7 @@ void TForm1::Uhrzeitanzeigen1Click()
     m_clockWindow->show();
     m_clockWindow->activateWindow();
     m_clockWindow->raise();
+    Workspace::bringHere(m_clockWindow->windowHandle());
 }
 
 void TForm1::Einstellungen1Click()
@@ -77,6 +80,7 @@ void TForm1::Einstellungen1Click()
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
+    Workspace::bringHere(windowHandle());
 }
 
 void TForm1::Beenden1Click()
