@@ -3,14 +3,18 @@
 #include "sessionbusprobe.h"
 
 #include <QLoggingCategory>
+#include <QFile>
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QtGlobal>
 
 #include <dbus/dbus.h>
+#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -29,20 +33,30 @@ const char *const HostPrefixes[] = {"org.kde.StatusNotifierHost-", "org.freedesk
 // An address that fails at once: unset, libdbus would look elsewhere for a bus.
 const char NoBusAddress[] = "unix:path=/nonexistent/tickora-no-session-bus";
 
-enum Answer : unsigned char {
+enum Flag : quint32 {
     Connected = 1,
     WatcherOwned = 2,
     HostOwned = 4,
     WatcherSilent = 8,
+    WatcherSaysHost = 16,
 };
 
+// What the child writes back in one piece.
+struct Answer
+{
+    quint32 flags = 0;
+    quint32 watcherPid = 0;
+};
+
+enum class Reply { Yes, No, Silent };
+
 // Qt asks the watcher this very property before it docks an icon there: it must answer in time.
-bool watcherAnswers(DBusConnection *bus, int timeoutMs)
+Reply watcherSaysHost(DBusConnection *bus, int timeoutMs)
 {
     DBusMessage *call = dbus_message_new_method_call(WatcherName, "/StatusNotifierWatcher",
                                                      "org.freedesktop.DBus.Properties", "Get");
     if (!call)
-        return false;
+        return Reply::No;
     const char *interface = WatcherName;
     const char *property = "IsStatusNotifierHostRegistered";
     dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
@@ -51,11 +65,43 @@ bool watcherAnswers(DBusConnection *bus, int timeoutMs)
     DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, timeoutMs, &error);
     dbus_message_unref(call);
     // Any answer, an error among them, is an answer; only its absence holds the start.
-    const bool answered = reply || !dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY);
-    if (reply)
-        dbus_message_unref(reply);
+    Reply answer = dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY) ? Reply::Silent : Reply::No;
     dbus_error_free(&error);
-    return answered;
+    if (!reply)
+        return answer;
+    DBusMessageIter top;
+    DBusMessageIter variant;
+    if (dbus_message_iter_init(reply, &top) && dbus_message_iter_get_arg_type(&top) == DBUS_TYPE_VARIANT) {
+        dbus_message_iter_recurse(&top, &variant);
+        dbus_bool_t value = false;
+        if (dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_BOOLEAN) {
+            dbus_message_iter_get_basic(&variant, &value);
+            answer = value ? Reply::Yes : Reply::No;
+        }
+    }
+    dbus_message_unref(reply);
+    return answer;
+}
+
+quint32 ownerPid(DBusConnection *bus, const char *name, int timeoutMs)
+{
+    DBusMessage *call = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
+                                                     "GetConnectionUnixProcessID");
+    if (!call)
+        return 0;
+    dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, timeoutMs, &error);
+    dbus_message_unref(call);
+    dbus_error_free(&error);
+    if (!reply)
+        return 0;
+    dbus_uint32_t pid = 0;
+    if (!dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID))
+        pid = 0;
+    dbus_message_unref(reply);
+    return pid;
 }
 
 bool hostOwned(DBusConnection *bus, int timeoutMs)
@@ -85,37 +131,101 @@ bool hostOwned(DBusConnection *bus, int timeoutMs)
     return found;
 }
 
-// Runs in the child: connects as Qt would, asks, and writes one byte of answers.
-unsigned char ask(int callTimeoutMs)
+// Runs in the child: connects as Qt would and asks.
+Answer ask(int callTimeoutMs)
 {
     DBusError error;
     dbus_error_init(&error);
     DBusConnection *bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
     dbus_error_free(&error);
+    Answer answer;
     if (!bus)
-        return 0;
-    unsigned char answer = Connected;
+        return answer;
+    answer.flags = Connected;
     dbus_error_init(&error);
     if (dbus_bus_name_has_owner(bus, WatcherName, &error)) {
-        answer |= WatcherOwned;
-        if (!watcherAnswers(bus, callTimeoutMs))
-            answer |= WatcherSilent;
+        answer.flags |= WatcherOwned;
+        switch (watcherSaysHost(bus, callTimeoutMs)) {
+        case Reply::Silent:
+            answer.flags |= WatcherSilent;
+            break;
+        case Reply::Yes:
+            answer.flags |= WatcherSaysHost;
+            answer.watcherPid = ownerPid(bus, WatcherName, callTimeoutMs);
+            break;
+        case Reply::No:
+            break;
+        }
     }
     dbus_error_free(&error);
     if (hostOwned(bus, callTimeoutMs))
-        answer |= HostOwned;
+        answer.flags |= HostOwned;
     return answer;
 }
 
-Result decode(unsigned char answer)
+Result decode(const Answer &answer)
 {
     Result result;
-    if (!(answer & Connected))
+    if (!(answer.flags & Connected))
         return result;
-    result.watcher = answer & WatcherOwned;
-    result.host = answer & HostOwned;
-    result.bus = answer & WatcherSilent ? Bus::Silent : Bus::Answers;
+    result.watcher = answer.flags & WatcherOwned;
+    result.host = answer.flags & HostOwned;
+    if (answer.flags & WatcherSaysHost)
+        result.watcherPid = answer.watcherPid;
+    result.bus = answer.flags & WatcherSilent ? Bus::Silent : Bus::Answers;
     return result;
+}
+
+// The process's parent, 0 where it cannot be read.
+quint32 parentPid(quint32 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses of its own.
+    const QByteArray text = stat.read(1024);
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).simplified().split(' ');
+    return fields.size() > 1 ? fields.at(1).toUInt() : 0;
+}
+
+// Whether a process shows a window the window manager lists (a panel shows its bar).
+bool showsWindow(quint32 pid)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || pid <= 1)
+        return false;
+    xcb_connection_t *connection = x11->connection();
+    auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, false, quint16(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    auto property = [connection](xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, false, window, name, type, 0, 4096), nullptr);
+        QByteArray value;
+        if (reply) {
+            value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+            std::free(reply);
+        }
+        return value;
+    };
+    const xcb_atom_t clientList = atom("_NET_CLIENT_LIST");
+    const xcb_atom_t wmPid = atom("_NET_WM_PID");
+    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+         xcb_screen_next(&screen)) {
+        const QByteArray list = property(screen.data->root, clientList, XCB_ATOM_WINDOW);
+        const auto *windows = reinterpret_cast<const xcb_window_t *>(list.constData());
+        for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
+            const QByteArray owner = property(windows[i], wmPid, XCB_ATOM_CARDINAL);
+            if (owner.size() == 4 && *reinterpret_cast<const quint32 *>(owner.constData()) == pid)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -137,15 +247,15 @@ Result probe(int limitMs)
     if (child == 0) {
         close(ends[0]);
         // Each call gets a share of the limit, so a silent watcher is told from a silent bus.
-        const unsigned char answer = ask(qMax(1, limitMs / 3));
-        const ssize_t written = write(ends[1], &answer, 1);
-        _exit(written == 1 ? 0 : 1);
+        const Answer answer = ask(qMax(1, limitMs / 4));
+        const ssize_t written = write(ends[1], &answer, sizeof answer);
+        _exit(written == sizeof answer ? 0 : 1);
     }
     close(ends[1]);
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
-    unsigned char answer = 0;
+    Answer answer;
     bool answered = false;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -156,7 +266,7 @@ Result probe(int limitMs)
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready > 0)
-            answered = read(ends[0], &answer, 1) == 1;
+            answered = read(ends[0], &answer, sizeof answer) == sizeof answer;
         break;
     }
     close(ends[0]);
@@ -193,8 +303,19 @@ Result probeAndHideSilent()
 
 bool trayPresent(const Result &result)
 {
-    if (result.bus == Bus::Answers && result.watcher)
-        return result.host;
+    if (result.bus == Bus::Answers && result.watcher) {
+        if (result.host)
+            return true;
+        // Some panels are their own watcher and own no host name (Xfce's): the watcher's word
+        // holds while its own process shows a window. A watcher in a process that shows none
+        // (a session daemon) may outlive the panel that hosted the icons.
+        // (Xfce's notification area runs in a helper process the panel starts.)
+        const bool present = result.watcherPid != 0
+                             && (showsWindow(result.watcherPid) || showsWindow(parentPid(result.watcherPid)));
+        if (!present)
+            qCInfo(lcSessionBus) << "a tray watcher, but no tray host, is on the session bus";
+        return present;
+    }
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 

@@ -17,6 +17,8 @@ struct Result
     bool watcher = false;
     // A tray host (a panel's notification area) owns a host name on the bus.
     bool host = false;
+    // Where the watcher says a host is registered: the process that owns the watcher.
+    unsigned watcherPid = 0;
 };
 
 // How long the start may wait for the bus at most.
@@ -34,8 +36,10 @@ void hide();
 Result probeAndHideSilent();
 
 // Whether a tray shows the icon. Where a watcher is on the bus Qt docks the icon there, and it is
-// seen only while a host runs (a watcher may outlive its panel and still say a host is
-// registered); without one, only the older XEmbed tray can hold it, which the display knows.
+// seen only while a host runs: a host's name is on the bus, or the watcher says a host is
+// registered and its own process shows a window (a panel that is its own watcher). A watcher may
+// outlive its panel and still say so. Without a watcher, only the older XEmbed tray can hold the
+// icon, which the display knows. Needs the application object.
 bool trayPresent(const Result &result);
 
 } // namespace SessionBusProbe

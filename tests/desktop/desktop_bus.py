@@ -53,12 +53,17 @@ class SilentSocket:
             peer.close()
 
 
+def log(proc):
+    with open(proc.log_path) as f:
+        return f.read()
+
+
 def start_and_start_again(test, d, silent_env, before):
     """A first start on the silent bus shows its clock; a second start on it, while a copy started
     without a bus runs, shows its box: each within the limit."""
     first = d.start_tickora(env=silent_env, wait_for_clock=False)
     d.wait_window(CLOCK, pid=first.pid, timeout=START_LIMIT)
-    test.assertIn(before, open(first.log_path).read())
+    test.assertIn(before, log(first))
     test.assertIsNone(first.poll())
     first.terminate()
     test.assertEqual(rig.exited(first), 0)
