@@ -141,6 +141,8 @@ Answer ask(int callTimeoutMs)
     Answer answer;
     if (!bus)
         return answer;
+    // A bus that drops us half way leaves the answers so far, not a child that vanished.
+    dbus_connection_set_exit_on_disconnect(bus, false);
     answer.flags = Connected;
     dbus_error_init(&error);
     if (dbus_bus_name_has_owner(bus, WatcherName, &error)) {
