@@ -44,9 +44,11 @@ void sayAnotherCopyRuns(int waitMs)
     QMessageBox box(QMessageBox::Warning, ApplicationTitle,
                     QStringLiteral("Another Instance of this Program is still running."), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    if (const WId clock = RunningClock::window(waitMs)) {
+    std::unique_ptr<QWindow> clock;
+    if (const WId id = RunningClock::window(waitMs)) {
+        clock.reset(QWindow::fromWinId(id));
         box.winId();
-        box.windowHandle()->setTransientParent(QWindow::fromWinId(clock));
+        box.windowHandle()->setTransientParent(clock.get());
     }
     box.exec();
 }

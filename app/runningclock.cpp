@@ -2,8 +2,9 @@
 // Finds the running copy's clock among the windows the window manager lists (EWMH).
 #include "runningclock.h"
 
+#include "workspace.h"
+
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -86,12 +87,12 @@ WId find(xcb_connection_t *connection)
 
 WId window(int waitMs)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    xcb_connection_t *connection = Workspace::x11Connection();
+    if (!connection)
         return 0;
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        if (const WId found = find(x11->connection()))
+        if (const WId found = find(connection))
             return found;
         if (deadline.hasExpired())
             return 0;

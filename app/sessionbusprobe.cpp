@@ -2,9 +2,10 @@
 // The session bus asked in a child process that is ended when it has not answered in time.
 #include "sessionbusprobe.h"
 
+#include "workspace.h"
+
 #include <QLoggingCategory>
 #include <QFile>
-#include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QtGlobal>
 
@@ -193,10 +194,9 @@ quint32 parentPid(quint32 pid)
 // Whether a process shows a window the window manager lists (a panel shows its bar).
 bool showsWindow(quint32 pid)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || pid <= 1)
+    xcb_connection_t *connection = Workspace::x11Connection();
+    if (!connection || pid <= 1)
         return false;
-    xcb_connection_t *connection = x11->connection();
     auto atom = [connection](const char *name) {
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, false, quint16(std::strlen(name)), name), nullptr);

@@ -84,12 +84,21 @@ void moveToCurrentWorkspace(xcb_connection_t *connection, xcb_window_t window)
 
 } // namespace
 
+xcb_connection_t *x11Connection()
+{
+    // Only the X11 platform's own: other platforms (offscreen among them) may answer for X11 too.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 void bringHere(QWindow *window)
 {
     if (!window || !window->isVisible())
         return;
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        moveToCurrentWorkspace(x11->connection(), xcb_window_t(window->winId()));
+    if (xcb_connection_t *connection = x11Connection())
+        moveToCurrentWorkspace(connection, xcb_window_t(window->winId()));
     window->raise();
     window->requestActivate();
 }
