@@ -4,8 +4,8 @@
 
 #include "workspace.h"
 
-#include <QLoggingCategory>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSystemTrayIcon>
 #include <QtGlobal>
 
@@ -308,10 +308,10 @@ bool trayPresent(const Result &result)
     if (result.bus == Bus::Answers && result.watcher) {
         if (result.host)
             return true;
-        // Some panels are their own watcher and own no host name (Xfce's): the watcher's word
-        // holds while its own process shows a window. A watcher in a process that shows none
-        // (a session daemon) may outlive the panel that hosted the icons.
-        // (Xfce's notification area runs in a helper process the panel starts.)
+        // Some panels are their own watcher and own no host name (Xfce's, whose notification
+        // area runs in a helper the panel starts): the watcher's word holds while its process,
+        // or the one that started it, shows a window. A watcher in a process that shows none (a
+        // session daemon) may outlive the panel that hosted the icons.
         const bool present = result.watcherPid != 0
                              && (showsWindow(result.watcherPid) || showsWindow(parentPid(result.watcherPid)));
         if (!present)
