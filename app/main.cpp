@@ -4,7 +4,7 @@
 #include "displaychoice.h"
 #include "errorbox.h"
 #include "messagelistener.h"
-#include "runningclock.h"
+#include "listedwindows.h"
 #include "runningcopy.h"
 #include "sessionbusprobe.h"
 #include "singleinstance.h"
@@ -45,7 +45,7 @@ void sayAnotherCopyRuns(int waitMs)
                     QStringLiteral("Another Instance of this Program is still running."), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     std::unique_ptr<QWindow> clock;
-    if (const WId id = RunningClock::window(waitMs)) {
+    if (const WId id = ListedWindows::runningClock(waitMs)) {
         clock.reset(QWindow::fromWinId(id));
         box.winId();
         box.windowHandle()->setTransientParent(clock.get());

@@ -2,20 +2,17 @@
 // The session bus asked in a child process that is ended when it has not answered in time.
 #include "sessionbusprobe.h"
 
-#include "workspace.h"
+#include "listedwindows.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 #include <QSystemTrayIcon>
 #include <QtGlobal>
 
 #include <dbus/dbus.h>
-#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -179,57 +176,6 @@ Result decode(const Answer &answer)
     return result;
 }
 
-// The process's parent, 0 where it cannot be read.
-quint32 parentPid(quint32 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // "pid (name) state ppid ...": the name may hold spaces and parentheses of its own.
-    const QByteArray text = stat.read(1024);
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).simplified().split(' ');
-    return fields.size() > 1 ? fields.at(1).toUInt() : 0;
-}
-
-// Whether a process shows a window the window manager lists (a panel shows its bar).
-bool showsWindow(quint32 pid)
-{
-    xcb_connection_t *connection = Workspace::x11Connection();
-    if (!connection || pid <= 1)
-        return false;
-    auto atom = [connection](const char *name) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, false, quint16(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    };
-    auto property = [connection](xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            connection, xcb_get_property(connection, false, window, name, type, 0, 4096), nullptr);
-        QByteArray value;
-        if (reply) {
-            value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
-                               xcb_get_property_value_length(reply));
-            std::free(reply);
-        }
-        return value;
-    };
-    const xcb_atom_t clientList = atom("_NET_CLIENT_LIST");
-    const xcb_atom_t wmPid = atom("_NET_WM_PID");
-    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
-         xcb_screen_next(&screen)) {
-        const QByteArray list = property(screen.data->root, clientList, XCB_ATOM_WINDOW);
-        const auto *windows = reinterpret_cast<const xcb_window_t *>(list.constData());
-        for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
-            const QByteArray owner = property(windows[i], wmPid, XCB_ATOM_CARDINAL);
-            if (owner.size() == 4 && *reinterpret_cast<const quint32 *>(owner.constData()) == pid)
-                return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 Result probe(int limitMs)
@@ -312,8 +258,7 @@ bool trayPresent(const Result &result)
         // area runs in a helper the panel starts): the watcher's word holds while its process,
         // or the one that started it, shows a window. A watcher in a process that shows none (a
         // session daemon) may outlive the panel that hosted the icons.
-        const bool present = result.watcherPid != 0
-                             && (showsWindow(result.watcherPid) || showsWindow(parentPid(result.watcherPid)));
+        const bool present = result.watcherPid != 0 && ListedWindows::shownBy(result.watcherPid);
         if (!present)
             qCInfo(lcSessionBus) << "a tray watcher, but no tray host, is on the session bus";
         return present;

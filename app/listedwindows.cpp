@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Finds the running copy's clock among the windows the window manager lists (EWMH).
-#include "runningclock.h"
+// Looks through the windows the window manager lists: their titles, owners and workspaces.
+#include "listedwindows.h"
 
 #include "workspace.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -14,7 +15,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace RunningClock {
+namespace ListedWindows {
 
 namespace {
 
@@ -43,9 +44,47 @@ QByteArray property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_
     return value;
 }
 
-WId find(xcb_connection_t *connection)
+quint32 cardinal(const QByteArray &value)
 {
-    const xcb_atom_t clientList = atom(connection, "_NET_CLIENT_LIST");
+    return value.size() == 4 ? *reinterpret_cast<const quint32 *>(value.constData()) : 0;
+}
+
+QByteArray clientList(xcb_connection_t *connection, xcb_window_t root)
+{
+    return property(connection, root, atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+}
+
+// The process's parent, 0 where it cannot be read.
+quint32 parentPid(quint32 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses of its own.
+    const QByteArray text = stat.read(1024);
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).simplified().split(' ');
+    return fields.size() > 1 ? fields.at(1).toUInt() : 0;
+}
+
+bool listsWindowOf(xcb_connection_t *connection, quint32 pid)
+{
+    if (pid <= 1)
+        return false;
+    const xcb_atom_t wmPid = atom(connection, "_NET_WM_PID");
+    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+         xcb_screen_next(&screen)) {
+        const QByteArray list = clientList(connection, screen.data->root);
+        const auto *windows = reinterpret_cast<const xcb_window_t *>(list.constData());
+        for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
+            if (cardinal(property(connection, windows[i], wmPid, XCB_ATOM_CARDINAL)) == pid)
+                return true;
+        }
+    }
+    return false;
+}
+
+WId findClock(xcb_connection_t *connection)
+{
     const xcb_atom_t name = atom(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
     const xcb_atom_t pid = atom(connection, "_NET_WM_PID");
@@ -55,7 +94,7 @@ WId find(xcb_connection_t *connection)
     const xcb_atom_t hidden = atom(connection, "_NET_WM_STATE_HIDDEN");
     for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
          xcb_screen_next(&screen)) {
-        const QByteArray list = property(connection, screen.data->root, clientList, XCB_ATOM_WINDOW);
+        const QByteArray list = clientList(connection, screen.data->root);
         const QByteArray here = property(connection, screen.data->root, currentDesktop, XCB_ATOM_CARDINAL);
         const auto *windows = reinterpret_cast<const xcb_window_t *>(list.constData());
         for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
@@ -64,8 +103,7 @@ WId find(xcb_connection_t *connection)
                 continue;
             if (!property(connection, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).startsWith(QByteArrayView("tickora\0", 8)))
                 continue;
-            const QByteArray owner = property(connection, windows[i], pid, XCB_ATOM_CARDINAL);
-            if (owner.size() == 4 && *reinterpret_cast<const quint32 *>(owner.constData()) == quint32(getpid()))
+            if (cardinal(property(connection, windows[i], pid, XCB_ATOM_CARDINAL)) == quint32(getpid()))
                 continue;
             // A box that belongs to a clock the user cannot see would go where that clock is:
             // to another workspace, or out of sight with a minimised clock.
@@ -85,14 +123,14 @@ WId find(xcb_connection_t *connection)
 
 } // namespace
 
-WId window(int waitMs)
+WId runningClock(int waitMs)
 {
     xcb_connection_t *connection = Workspace::x11Connection();
     if (!connection)
         return 0;
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        if (const WId found = find(connection))
+        if (const WId found = findClock(connection))
             return found;
         if (deadline.hasExpired())
             return 0;
@@ -100,4 +138,12 @@ WId window(int waitMs)
     }
 }
 
-} // namespace RunningClock
+bool shownBy(quint32 pid)
+{
+    xcb_connection_t *connection = Workspace::x11Connection();
+    if (!connection)
+        return false;
+    return listsWindowOf(connection, pid) || listsWindowOf(connection, parentPid(pid));
+}
+
+} // namespace ListedWindows
