@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Entry: one copy at a time, three windows, the message loop.
 #include "art.h"
+#include "displaychoice.h"
 #include "errorbox.h"
 #include "logcategories.h"
 #include "messagelistener.h"
+#include "listedwindows.h"
 #include "programids.h"
 #include "runningcopy.h"
+#include "sessionbusprobe.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
 #include "unit1.h"
@@ -13,29 +16,43 @@
 #include "unit3.h"
 
 #include <QMessageBox>
-#include <QSystemTrayIcon>
+#include <QWindow>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-// The clock needs always-on-top and window placement, which native Wayland does not grant to
-// programs: under Wayland it runs through XWayland. Without any display it cannot run at all.
+// How long an activated copy's clock may take to come up before the box opens on its own.
+constexpr int ClockComesUpMs = 1500;
+
 bool chooseDisplay()
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return true;
-    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (x11) {
-        if (wayland)
-            qputenv("QT_QPA_PLATFORM", "xcb");
-        return true;
+    const DisplayChoice::Choice choice = DisplayChoice::choose(
+        qgetenv("QT_QPA_PLATFORM"), !qEnvironmentVariableIsEmpty("DISPLAY"), !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    if (choice.refusal) {
+        std::fputs(choice.refusal, stderr);
+        return false;
     }
-    std::fprintf(stderr, wayland
-                     ? "tickora: this Wayland session offers no XWayland display (DISPLAY is not set); the clock needs one.\n"
-                     : "tickora: no display found (DISPLAY is not set); start the clock from a desktop session.\n");
-    return false;
+    if (!choice.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", choice.platform);
+    return true;
+}
+
+// The running copy's clock stays on top and raises itself on every tick: the box belongs to it,
+// so the window manager keeps it above the clock, or it would open behind it where the clock
+// covers the screen's middle. waitMs: how long the clock may take to come up.
+void sayAnotherCopyRuns(int waitMs)
+{
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle,
+                    QStringLiteral("Another Instance of this Program is still running."), QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    std::unique_ptr<QWindow> clock;
+    if (const WId id = ListedWindows::runningClock(waitMs)) {
+        clock.reset(QWindow::fromWinId(id));
+        box.winId();
+        box.windowHandle()->setTransientParent(clock.get());
+    }
+    box.exec();
 }
 
 } // namespace
@@ -44,25 +61,26 @@ int main(int argc, char *argv[])
 {
     if (!chooseDisplay())
         return 1;
+    // Before Qt first touches the bus, and before any thread runs (the probe forks).
+    const SessionBusProbe::Result bus = SessionBusProbe::probeAndHideSilent();
 
     TickoraApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tickora"));
     app.setDesktopFileName(ApplicationId);
+    // Also the second start's box carries it, where the window manager shows one.
+    app.setWindowIcon(ApplicationIcon());
 
     SingleInstanceLock lock;
     if (!lock.acquire()) {
         // Where no tray holds the running copy's icon, its clock may be closed with no way
         // back to it but this start. Where a tray holds it, the icon is the way back.
-        if (!QSystemTrayIcon::isSystemTrayAvailable())
-            RunningCopy::activate();
-        QMessageBox::warning(nullptr, ApplicationTitle,
-                             QStringLiteral("Another Instance of this Program is still running."), QMessageBox::Ok);
+        const bool activated = !SessionBusProbe::trayPresent(bus) && RunningCopy::activate();
+        sayAnotherCopyRuns(activated ? ClockComesUpMs : 0);
         return 0;
     }
 
     try {
         app.setQuitOnLastWindowClosed(false);
-        app.setWindowIcon(ApplicationIcon());
         ErrorBox::instance();
 
         auto form2 = std::make_unique<TForm2>();

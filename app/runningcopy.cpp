@@ -56,20 +56,36 @@ ApplicationInterface::ApplicationInterface(std::function<void()> activate, QObje
 {
 }
 
-// Called from the bus's dispatch, which no exception may cross.
 void ApplicationInterface::Activate(const QVariantMap &)
 {
-    ReportingErrors(m_activate);
+    request();
 }
 
 void ApplicationInterface::Open(const QStringList &, const QVariantMap &)
 {
     // The clock opens no files: asked to, it comes forward as a launcher expects.
-    ReportingErrors(m_activate);
+    request();
 }
 
 void ApplicationInterface::ActivateAction(const QString &, const QVariantList &, const QVariantMap &)
 {
     // It offers no actions either.
-    ReportingErrors(m_activate);
+    request();
+}
+
+void ApplicationInterface::request()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    // Queued behind the requests already waiting, which then only find this one pending. The
+    // caller has its answer at once: it waits for the request to arrive, not for the clock.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pending = false;
+            // Not called from the bus's dispatch any more, but still no exception leaves here.
+            ReportingErrors(m_activate);
+        },
+        Qt::QueuedConnection);
 }

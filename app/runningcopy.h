@@ -23,7 +23,9 @@ bool activate();
 
 } // namespace RunningCopy
 
-// The application interface's methods; every one of them brings the clock forward.
+// The application interface's methods; every one of them brings the clock forward. Requests that
+// come faster than they are served are merged: one showing serves all that came before it, and
+// a flood of them never keeps the clock from the user's own input.
 class ApplicationInterface : public QObject
 {
     Q_OBJECT
@@ -37,5 +39,8 @@ public slots:
     void ActivateAction(const QString &actionName, const QVariantList &parameter, const QVariantMap &platformData);
 
 private:
+    void request();
+
     std::function<void()> m_activate;
+    bool m_pending = false;
 };

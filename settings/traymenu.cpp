@@ -6,6 +6,7 @@
 #include "art.h"
 #include "tickstate.h"
 #include "unit3.h"
+#include "workspace.h"
 
 #include <QAction>
 #include <QMenu>
@@ -82,6 +83,7 @@ void TForm1::Einstellungen1Click()
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
+    Workspace::bringHere(windowHandle());
 }
 
 void TForm1::Beenden1Click()

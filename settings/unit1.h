@@ -164,7 +164,7 @@ private:
     void FormPaint();
     // The clock window in this window's place; brought forward, it is also made the active window
     // on top of the others.
-    enum class ClockShow { Shown, BroughtForward };
+    enum class ClockShow { FirstTime, Shown, BroughtForward };
     void showClockInstead(ClockShow how = ClockShow::Shown);
     void restoreClockPlace();
     // The program ends: the one signal every exit path gives, once.

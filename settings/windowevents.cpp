@@ -10,6 +10,7 @@
 #include "storedsettings.h"
 #include "tickoraerror.h"
 #include "unit3.h"
+#include "workspace.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,7 +31,7 @@ void TForm1::FormPaint()
     // Hiding a window from inside its own paint is left to the event loop.
     QTimer::singleShot(0, this, [this] {
         restoreClockPlace();
-        showClockInstead();
+        showClockInstead(ClockShow::FirstTime);
     });
 }
 
@@ -38,10 +39,14 @@ void TForm1::showClockInstead(ClockShow how)
 {
     hide();
     m_clockWindow.show();
+    if (how == ClockShow::FirstTime)
+        return;
     if (how == ClockShow::BroughtForward) {
         m_clockWindow.activateWindow();
         m_clockWindow.raise();
     }
+    // Shown again while the user is on another workspace, it would come up where nobody sees it.
+    Workspace::bringHere(m_clockWindow.windowHandle());
 }
 
 void TForm1::restoreClockPlace()

@@ -2,10 +2,15 @@
 // The tray icon over Qt's system tray: StatusNotifierItem over D-Bus or the XEmbed tray.
 #include "notifyicon.h"
 
+#include "contextmenuwatch.h"
+#include "menuplace.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -33,6 +38,32 @@ NotifyIcon::NotifyIcon(const QIcon &icon, QMenu *menu, QObject *parent)
     connect(m_holdLimit, &QTimer::timeout, this, [this] { hold(false); });
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { onActivated(int(reason)); });
+
+    // Hosts that ask for the menu get the program's own, with the very same entries.
+    m_hostMenu = std::make_unique<QMenu>();
+    m_hostMenu->setObjectName(QStringLiteral("TrayHostMenu"));
+    const QList<QAction *> entries = menu->actions();
+    m_hostMenu->addActions(entries);
+    for (QAction *entry : entries) {
+        // An entry chosen in a menu the tray drew leaves none of ours open.
+        connect(entry, &QAction::triggered, m_hostMenu.get(), &QMenu::close);
+    }
+    connect(m_hostMenu.get(), &QMenu::aboutToShow, this, [this] { hold(true); });
+    connect(m_hostMenu.get(), &QMenu::aboutToHide, this, [this] { hold(false); });
+    m_menuWatch = new ContextMenuWatch(this);
+    connect(m_menuWatch, &ContextMenuWatch::requested, this, &NotifyIcon::openMenuAt);
+}
+
+NotifyIcon::~NotifyIcon() = default;
+
+void NotifyIcon::openMenuAt(QPoint at)
+{
+    QList<QRect> screens;
+    const QList<QScreen *> all = QGuiApplication::screens();
+    for (const QScreen *screen : all)
+        screens.append(screen->geometry());
+    // Not exec(): a menu held open in the middle of a tick would hold the clock still.
+    m_hostMenu->popup(MenuPlace::onScreens(at, screens));
 }
 
 bool NotifyIcon::send(Message message, const QString &tip)
@@ -46,6 +77,8 @@ bool NotifyIcon::send(Message message, const QString &tip)
         // Shown even while no tray is there: Qt docks the icon when a tray appears later, as
         // when the panel starts after the clock at login.
         m_icon->show();
+        if (m_clickActivates)
+            m_menuWatch->start();
         return QSystemTrayIcon::isSystemTrayAvailable();
     case Modify: {
         if (!m_icon->isVisible())

@@ -4,8 +4,12 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
+#include <memory>
+
+class ContextMenuWatch;
 class QMenu;
 class QTimer;
 class QSystemTrayIcon;
@@ -20,6 +24,7 @@ public:
     static constexpr int MaxTipLength = 63;
 
     NotifyIcon(const QIcon &icon, QMenu *menu, QObject *parent = nullptr);
+    ~NotifyIcon() override;
 
     // Answers whether the tray accepted the message. Only a modify carries the tip.
     bool send(Message message, const QString &tip = QString());
@@ -28,6 +33,11 @@ public:
     // Some trays never say that their menu has closed: a hold ends by itself after this long.
     static constexpr int HoldAtMostMs = 6000;
     void hold(bool held);
+
+    // Opens the icon's menu at a point a tray host gives, kept on the screens.
+    void openMenuAt(QPoint at);
+    // The menu opened that way: the same entries as the tray's own.
+    QMenu *hostMenu() const { return m_hostMenu.get(); }
 
 signals:
     void doubleClicked();
@@ -43,4 +53,6 @@ private:
     bool m_held = false;
     QTimer *m_holdLimit = nullptr;
     bool m_clickActivates = false;
+    std::unique_ptr<QMenu> m_hostMenu;
+    ContextMenuWatch *m_menuWatch = nullptr;
 };

@@ -71,8 +71,10 @@ class Desktop:
     request, a session bus ('bus'), our StatusNotifierItem host on one ('sni'), a real desktop
     panel on one ('panel') or an XEmbed tray ('xembed')."""
 
-    def __init__(self, tray=None, width=1024, height=768):
+    def __init__(self, tray=None, width=1024, height=768, watcher_args=()):
         self.tray = tray
+        # For tray='sni': how the watcher behaves (see sni_watcher.py).
+        self.watcher_args = list(watcher_args)
         self.size = (width, height)
         self.procs = []
         self.tmp = None
@@ -103,7 +105,7 @@ class Desktop:
             self._start_bus()  # a session bus with no tray host on it
         if self.tray == "sni":
             self._start_bus()
-            self.watcher = self.spawn([SYSTEM_PYTHON, os.path.join(HERE, "sni_watcher.py")],
+            self.watcher = self.spawn([SYSTEM_PYTHON, os.path.join(HERE, "sni_watcher.py")] + self.watcher_args,
                                       stdout=subprocess.PIPE)
             line = self.watcher.stdout.readline().decode().strip()
             if line != "ready":

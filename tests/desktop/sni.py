@@ -34,8 +34,9 @@ class Tray:
     def activate(self, item):
         self._item(item).Activate(0, 0, dbus_interface=ITEM)
 
-    def context_menu(self, item):
-        self._item(item).ContextMenu(0, 0, dbus_interface=ITEM)
+    def context_menu(self, item, x=0, y=0):
+        """Asks the item for its menu at a point, as hosts that draw no menu themselves do."""
+        self._item(item).ContextMenu(x, y, dbus_interface=ITEM)
 
     def open_menu(self, item):
         """Opens the menu as trays that draw it themselves do: they announce it to the item's

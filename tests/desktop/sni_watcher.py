@@ -1,7 +1,12 @@
 # SPDX-License-Identifier: MIT
 """A small StatusNotifierWatcher with a host registered, for the tray tests: tray programs see a
-StatusNotifierItem tray and register their items here. Prints "ready" once it owns its name."""
+StatusNotifierItem tray and register their items here. Prints "ready" once it owns its names.
 
+It owns a host's name too, as a panel's notification area does, unless told otherwise:
+  --host-gone  says a host is registered though none is on the bus (a panel that has ended)
+  --silent     takes calls and never answers them (a hung panel)"""
+
+import os
 import sys
 
 import dbus
@@ -37,10 +42,12 @@ INTROSPECTION = f"""<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Intr
 
 
 class Watcher(dbus.service.Object):
-    def __init__(self, bus):
+    def __init__(self, bus, silent=False):
         super().__init__(bus, "/StatusNotifierWatcher")
         self.bus = bus
         self.items = []
+        self.silent = silent
+        self.unanswered = []
         bus.add_signal_receiver(self._owner_changed, "NameOwnerChanged", "org.freedesktop.DBus")
 
     def _owner_changed(self, name, old, new):
@@ -51,8 +58,12 @@ class Watcher(dbus.service.Object):
                 self.items.remove(item)
                 self.StatusNotifierItemUnregistered(item)
 
-    @dbus.service.method(IFACE, in_signature="s", sender_keyword="sender")
-    def RegisterStatusNotifierItem(self, service, sender=None):
+    @dbus.service.method(IFACE, in_signature="s", sender_keyword="sender", async_callbacks=("done", "failed"))
+    def RegisterStatusNotifierItem(self, service, sender=None, done=None, failed=None):
+        if self.silent:
+            self.unanswered.append(done)
+            return
+        done()
         item = sender + service if service.startswith("/") else service
         if item not in self.items:
             self.items.append(item)
@@ -81,13 +92,19 @@ class Watcher(dbus.service.Object):
             "ProtocolVersion": dbus.Int32(0),
         }
 
-    @dbus.service.method(PROPS, in_signature="ss", out_signature="v")
-    def Get(self, interface, name):
-        return self._props()[name]
+    @dbus.service.method(PROPS, in_signature="ss", out_signature="v", async_callbacks=("done", "failed"))
+    def Get(self, interface, name, done=None, failed=None):
+        if self.silent:
+            self.unanswered.append(done)
+            return
+        done(self._props()[name])
 
-    @dbus.service.method(PROPS, in_signature="s", out_signature="a{sv}")
-    def GetAll(self, interface):
-        return self._props()
+    @dbus.service.method(PROPS, in_signature="s", out_signature="a{sv}", async_callbacks=("done", "failed"))
+    def GetAll(self, interface, done=None, failed=None):
+        if self.silent:
+            self.unanswered.append(done)
+            return
+        done(self._props())
 
     @dbus.service.method("org.freedesktop.DBus.Introspectable", out_signature="s")
     def Introspect(self):
@@ -97,8 +114,10 @@ class Watcher(dbus.service.Object):
 def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    watcher = Watcher(bus)
+    watcher = Watcher(bus, silent="--silent" in sys.argv)
     name = dbus.service.BusName(IFACE, bus, do_not_queue=True)
+    if "--host-gone" not in sys.argv:
+        host = dbus.service.BusName(f"org.kde.StatusNotifierHost-{os.getpid()}", bus, do_not_queue=True)
     print("ready", flush=True)
     GLib.MainLoop().run()
 

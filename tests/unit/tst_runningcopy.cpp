@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The running copy on a private session bus: every method of the application interface, as a
-// launcher or a second start calls it, brings the clock forward.
+// The running copy's application interface: every method, as a launcher or a second start calls it
+// over a private session bus, brings the clock forward; requests that come faster than they are
+// served are merged, and none is lost.
 #include "runningcopy.h"
 
 #include <QDBusConnection>
@@ -17,6 +18,9 @@ private slots:
     void cleanupTestCase();
     void everyMethodBringsTheClockForward_data();
     void everyMethodBringsTheClockForward();
+    void requestsMerged_data();
+    void requestsMerged();
+    void requestAfterServedIsServedAgain();
 
 private:
     QProcess m_bus;
@@ -68,7 +72,54 @@ void TestRunningCopy::everyMethodBringsTheClockForward()
     QDBusPendingCall answer = caller.asyncCall(call);
     QTRY_VERIFY(answer.isFinished());
     QVERIFY2(!answer.isError(), qPrintable(answer.error().message()));
-    QCOMPARE(m_activations, before + 1);
+    QTRY_COMPARE(m_activations, before + 1);
+}
+
+void TestRunningCopy::requestsMerged_data()
+{
+    QTest::addColumn<int>("requests");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two in a row") << 2;
+    QTest::newRow("a burst of ten thousand") << 10000;
+}
+
+void TestRunningCopy::requestsMerged()
+{
+    QFETCH(int, requests);
+    int shown = 0;
+    QObject owner;
+    ApplicationInterface interface([&shown] { ++shown; }, &owner);
+    // As the bus delivers them: each one a call of its own, before the loop runs again.
+    for (int i = 0; i < requests; ++i) {
+        switch (i % 3) {
+        case 0:
+            interface.Activate({});
+            break;
+        case 1:
+            interface.Open({QStringLiteral("file:///tmp/x")}, {});
+            break;
+        default:
+            interface.ActivateAction(QStringLiteral("quit"), {}, {});
+            break;
+        }
+    }
+    // Served from the event loop, not inside the bus's call.
+    QCOMPARE(shown, 0);
+    QTRY_COMPARE(shown, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown, 1);
+}
+
+void TestRunningCopy::requestAfterServedIsServedAgain()
+{
+    int shown = 0;
+    QObject owner;
+    ApplicationInterface interface([&shown] { ++shown; }, &owner);
+    interface.Activate({});
+    QTRY_COMPARE(shown, 1);
+    // The user closed the clock in between: a new request shows it again.
+    interface.Activate({});
+    QTRY_COMPARE(shown, 2);
 }
 
 QTEST_GUILESS_MAIN(TestRunningCopy)

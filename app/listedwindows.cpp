@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+// Looks through the windows the window manager lists: their titles, owners and workspaces.
+#include "listedwindows.h"
+
+#include "workspace.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace ListedWindows {
+
+namespace {
+
+const char ClockTitle[] = "Varnholt Tickora 4 PRESK";
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, quint16(std::strlen(name)), name), nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t value = reply->atom;
+    std::free(reply);
+    return value;
+}
+
+QByteArray property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, false, window, name, type, 0, 4096), nullptr);
+    if (!reply)
+        return {};
+    const QByteArray value(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+quint32 cardinal(const QByteArray &value)
+{
+    return value.size() == 4 ? *reinterpret_cast<const quint32 *>(value.constData()) : 0;
+}
+
+QByteArray clientList(xcb_connection_t *connection, xcb_window_t root)
+{
+    return property(connection, root, atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+}
+
+// The process's parent, 0 where it cannot be read.
+quint32 parentPid(quint32 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses of its own.
+    const QByteArray text = stat.read(1024);
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).simplified().split(' ');
+    return fields.size() > 1 ? fields.at(1).toUInt() : 0;
+}
+
+bool listsWindowOf(xcb_connection_t *connection, quint32 pid)
+{
+    if (pid <= 1)
+        return false;
+    const xcb_atom_t wmPid = atom(connection, "_NET_WM_PID");
+    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+         xcb_screen_next(&screen)) {
+        const QByteArray list = clientList(connection, screen.data->root);
+        const auto *windows = reinterpret_cast<const xcb_window_t *>(list.constData());
+        for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
+            if (cardinal(property(connection, windows[i], wmPid, XCB_ATOM_CARDINAL)) == pid)
+                return true;
+        }
+    }
+    return false;
+}
+
+WId findClock(xcb_connection_t *connection)
+{
+    const xcb_atom_t name = atom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
+    const xcb_atom_t pid = atom(connection, "_NET_WM_PID");
+    const xcb_atom_t currentDesktop = atom(connection, "_NET_CURRENT_DESKTOP");
+    const xcb_atom_t desktop = atom(connection, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t hidden = atom(connection, "_NET_WM_STATE_HIDDEN");
+    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+         xcb_screen_next(&screen)) {
+        const QByteArray list = clientList(connection, screen.data->root);
+        const QByteArray here = property(connection, screen.data->root, currentDesktop, XCB_ATOM_CARDINAL);
+        const auto *windows = reinterpret_cast<const xcb_window_t *>(list.constData());
+        for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
+            // The same title and our program's class: its clock, not a stranger's window.
+            if (property(connection, windows[i], name, utf8) != ClockTitle)
+                continue;
+            if (!property(connection, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).startsWith(QByteArrayView("tickora\0", 8)))
+                continue;
+            if (cardinal(property(connection, windows[i], pid, XCB_ATOM_CARDINAL)) == quint32(getpid()))
+                continue;
+            // A box that belongs to a clock the user cannot see would go where that clock is:
+            // to another workspace, or out of sight with a minimised clock.
+            const QByteArray on = property(connection, windows[i], desktop, XCB_ATOM_CARDINAL);
+            if (!here.isEmpty() && on != here && on != QByteArray(4, '\xff'))
+                continue;
+            const QByteArray states = property(connection, windows[i], state, XCB_ATOM_ATOM);
+            const auto *atoms = reinterpret_cast<const xcb_atom_t *>(states.constData());
+            if (std::find(atoms, atoms + states.size() / qsizetype(sizeof(xcb_atom_t)), hidden)
+                != atoms + states.size() / qsizetype(sizeof(xcb_atom_t)))
+                continue;
+            return windows[i];
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+WId runningClock(int waitMs)
+{
+    xcb_connection_t *connection = Workspace::x11Connection();
+    if (!connection)
+        return 0;
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        if (const WId found = findClock(connection))
+            return found;
+        if (deadline.hasExpired())
+            return 0;
+        QThread::msleep(50);
+    }
+}
+
+bool shownBy(quint32 pid)
+{
+    xcb_connection_t *connection = Workspace::x11Connection();
+    if (!connection)
+        return false;
+    return listsWindowOf(connection, pid) || listsWindowOf(connection, parentPid(pid));
+}
+
+} // namespace ListedWindows

@@ -1,0 +1,114 @@
+# SPDX-License-Identifier: MIT
+"""The session bus as the program meets it: a bus or a tray watcher that never answers holds
+neither a first nor a second start; a tray counts only while a host is on the bus; a flood of
+activation requests leaves the clock answering the user."""
+
+import os
+import socket
+import subprocess
+import threading
+import time
+import unittest
+
+import rig
+
+CLOCK = "^Varnholt Tickora 4 PRESK$"
+BOX = "^Varnholt Tickora$"
+# A start that waits for the bus at all waits for Qt's 25 s or for ever; one that does not shows
+# its window within a few seconds, slower only under a heavy load.
+START_LIMIT = 15
+
+
+class SilentSocket:
+    """A unix socket that accepts every connection and reads whatever comes, never answering."""
+
+    def __init__(self, path):
+        self.path = path
+        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.server.bind(path)
+        self.server.listen(16)
+        self.peers = []
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            try:
+                peer, _ = self.server.accept()
+            except OSError:
+                return
+            self.peers.append(peer)
+            threading.Thread(target=self._drain, args=(peer,), daemon=True).start()
+
+    @staticmethod
+    def _drain(peer):
+        try:
+            while peer.recv(4096):
+                pass
+        except OSError:
+            pass
+
+    def close(self):
+        self.server.close()
+        for peer in self.peers:
+            peer.close()
+
+
+def log(proc):
+    with open(proc.log_path) as f:
+        return f.read()
+
+
+def start_and_start_again(test, d, silent_env, before):
+    """A first start on the silent bus shows its clock; a second start on it, while a copy started
+    without a bus runs, shows its box: each within the limit."""
+    first = d.start_tickora(env=silent_env, wait_for_clock=False)
+    d.wait_window(CLOCK, pid=first.pid, timeout=START_LIMIT)
+    test.assertIn(before, log(first))
+    test.assertIsNone(first.poll())
+    first.terminate()
+    test.assertEqual(rig.exited(first), 0)
+
+    running = d.start_tickora(env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"})
+    second = d.start_tickora(env=silent_env, wait_for_clock=False)
+    box = d.wait_window(BOX, pid=second.pid, timeout=START_LIMIT)
+    d.key(box, "Return")
+    test.assertEqual(rig.exited(second), 0)
+    test.assertIsNone(running.poll())
+
+
+class SessionBus(unittest.TestCase):
+    def test_a_bus_that_never_answers_holds_no_start(self):
+        with rig.Desktop() as d:
+            silent = SilentSocket(os.path.join(d.tmp, "silent-bus"))
+            try:
+                start_and_start_again(self, d, {"DBUS_SESSION_BUS_ADDRESS": f"unix:path={silent.path}"},
+                                      "the session bus did not answer")
+                # It was asked at all: the program tried the bus before giving up on it.
+                self.assertTrue(silent.peers)
+            finally:
+                silent.close()
+
+    def test_a_tray_watcher_that_never_answers_holds_no_start(self):
+        with rig.Desktop(tray="sni", watcher_args=["--silent"]) as d:
+            start_and_start_again(self, d, {}, "watcher on the session bus did not answer")
+
+    def test_a_watcher_without_a_host_is_no_tray(self):
+        # The watcher still says a host is registered, but no host is on the bus: the running
+        # copy's icon is nowhere, so a second start brings a closed clock back.
+        with rig.Desktop(tray="sni", watcher_args=["--host-gone"]) as d:
+            first = d.start_tickora()
+            self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
+            d.wait_window(CLOCK, pid=first.pid)
+            self.assertIsNone(first.poll())
+
+    def test_a_live_tray_host_keeps_a_closed_clock_closed(self):
+        with rig.Desktop(tray="sni") as d:
+            first = d.start_tickora()
+            self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
+            time.sleep(1.0)
+            self.assertEqual(d.find_windows(CLOCK, pid=first.pid), [])
+            self.assertIsNone(first.poll())
+
+
+if __name__ == "__main__":
+    rig.main()

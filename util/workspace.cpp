@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+// The window manager is asked over X11 for the workspace change; Qt offers no call for it.
+#include "workspace.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcWorkspace, "tickora.workspace")
+
+namespace Workspace {
+
+namespace {
+
+// EWMH's value for a window shown on every workspace.
+constexpr quint32 AllWorkspaces = 0xFFFFFFFF;
+// The request comes from an application, not from a pager acting for the user.
+constexpr quint32 SourceApplication = 1;
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, quint16(std::strlen(name)), name), nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t value = reply->atom;
+    std::free(reply);
+    return value;
+}
+
+std::optional<quint32> cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, false, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    if (!reply)
+        return std::nullopt;
+    std::optional<quint32> value;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const quint32 *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
+void moveToCurrentWorkspace(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window),
+                                                                nullptr);
+    if (!geometry)
+        return;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+
+    const xcb_atom_t currentAtom = atom(connection, "_NET_CURRENT_DESKTOP");
+    const xcb_atom_t desktopAtom = atom(connection, "_NET_WM_DESKTOP");
+    const std::optional<quint32> current = cardinal(connection, root, currentAtom);
+    if (!current) {
+        qCInfo(lcWorkspace) << "the window manager names no current workspace; the window stays where it is";
+        return;
+    }
+    // A window just shown again may still carry the workspace it had before it was hidden; the
+    // window manager reads the request after it has taken the window on.
+    const std::optional<quint32> own = cardinal(connection, window, desktopAtom);
+    if (own == current || own == AllWorkspaces)
+        return;
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = desktopAtom;
+    message.data.data32[0] = *current;
+    message.data.data32[1] = SourceApplication;
+    xcb_send_event(connection, false, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
+} // namespace
+
+xcb_connection_t *x11Connection()
+{
+    // Only the X11 platform's own: other platforms (offscreen among them) may answer for X11 too.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+void bringHere(QWindow *window)
+{
+    if (!window || !window->isVisible())
+        return;
+    if (xcb_connection_t *connection = x11Connection())
+        moveToCurrentWorkspace(connection, xcb_window_t(window->winId()));
+    window->raise();
+    window->requestActivate();
+}
+
+} // namespace Workspace

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// Bringing a window to the workspace the user is on, where the window manager has workspaces.
+#pragma once
+
+class QWindow;
+struct xcb_connection_t;
+
+namespace Workspace {
+
+// The display's connection where the program runs on X11, otherwise null.
+xcb_connection_t *x11Connection();
+
+// Moves a shown window to the current workspace (EWMH), raises it and asks for the focus. A
+// window already shown elsewhere stays there when merely shown again: it would come up unseen.
+// Windows on every workspace, and desktops without workspaces, are left where they are.
+void bringHere(QWindow *window);
+
+} // namespace Workspace
