@@ -13,7 +13,6 @@ import unittest
 import rig
 import sni
 
-ERROR_BOX = "^Varnholt Tickora$"
 store = rig.store_text
 
 
@@ -52,7 +51,7 @@ class BadInput(unittest.TestCase):
             clock = d.wait_window(rig.CLOCK, pid=p.pid)
             boxes = []
             if expect_error:
-                boxes = rig.wait_until(lambda: d.find_windows(ERROR_BOX, pid=p.pid), what="an error box")
+                boxes = rig.wait_until(lambda: d.find_windows(rig.BOX, pid=p.pid), what="an error box")
             # Still ticking: the frames change under any error box. A text too large for the
             # window steps back and forth, so several looks over more than a hundredth of a beat.
             a = d.screenshot(os.path.join(d.tmp, "a.png"), clock)
@@ -65,7 +64,7 @@ class BadInput(unittest.TestCase):
                     break
             self.assertTrue(moved, "the clock stood still")
             if not expect_error:
-                self.assertEqual(d.find_windows(ERROR_BOX, pid=p.pid), [])
+                self.assertEqual(d.find_windows(rig.BOX, pid=p.pid), [])
             if tray == "sni":
                 tray_ = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
                 self.assertEqual(len(rig.wait_until(tray_.items, what="the tray item")), 1)
@@ -162,7 +161,7 @@ class BadInput(unittest.TestCase):
             b = d.screenshot(os.path.join(d.tmp, "b.png"), clock)
             self.assertTrue(rig.images_differ(a, b))
             self.assertIsNone(p.poll())
-            self.assertEqual(d.find_windows(ERROR_BOX), [])
+            self.assertEqual(d.find_windows(rig.BOX), [])
 
     def test_listener_abuse(self):
         with rig.Desktop(tray="sni") as d:

@@ -12,8 +12,6 @@ import unittest
 
 import rig
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-BOX = "^Varnholt Tickora$"
 # A start that waits for the bus at all waits for Qt's 25 s or for ever; one that does not shows
 # its window within a few seconds, slower only under a heavy load.
 START_LIMIT = 15
@@ -62,7 +60,7 @@ def start_and_start_again(test, d, silent_env, before):
     """A first start on the silent bus shows its clock; a second start on it, while a copy started
     without a bus runs, shows its box: each within the limit."""
     first = d.start_tickora(env=silent_env, wait_for_clock=False)
-    d.wait_window(CLOCK, pid=first.pid, timeout=START_LIMIT)
+    d.wait_window(rig.CLOCK, pid=first.pid, timeout=START_LIMIT)
     test.assertIn(before, log(first))
     test.assertIsNone(first.poll())
     first.terminate()
@@ -70,7 +68,7 @@ def start_and_start_again(test, d, silent_env, before):
 
     running = d.start_tickora(env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"})
     second = d.start_tickora(env=silent_env, wait_for_clock=False)
-    box = d.wait_window(BOX, pid=second.pid, timeout=START_LIMIT)
+    box = d.wait_window(rig.BOX, pid=second.pid, timeout=START_LIMIT)
     d.key(box, "Return")
     test.assertEqual(rig.exited(second), 0)
     test.assertIsNone(running.poll())
@@ -98,7 +96,7 @@ class SessionBus(unittest.TestCase):
         with rig.Desktop(tray="sni", watcher_args=["--host-gone"]) as d:
             first = d.start_tickora()
             self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
-            d.wait_window(CLOCK, pid=first.pid)
+            d.wait_window(rig.CLOCK, pid=first.pid)
             self.assertIsNone(first.poll())
 
     def test_a_live_tray_host_keeps_a_closed_clock_closed(self):
@@ -106,7 +104,7 @@ class SessionBus(unittest.TestCase):
             first = d.start_tickora()
             self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
             time.sleep(1.0)
-            self.assertEqual(d.find_windows(CLOCK, pid=first.pid), [])
+            self.assertEqual(d.find_windows(rig.CLOCK, pid=first.pid), [])
             self.assertIsNone(first.poll())
 
 

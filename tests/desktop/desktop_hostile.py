@@ -14,7 +14,6 @@ import unittest
 
 import rig
 
-ERROR_BOX = "^Varnholt Tickora$"
 STORE = "VarnholtTickora 1.0.conf"
 store = rig.store_text
 
@@ -98,7 +97,7 @@ class Hostile(unittest.TestCase):
                 self.assert_ticking(d, clock)
             self.assertGreater(flipper.flips, 1000)
             self.assertIsNone(p.poll(), "the program ended")
-            self.assertEqual(d.find_windows(ERROR_BOX, pid=p.pid), [])
+            self.assertEqual(d.find_windows(rig.BOX, pid=p.pid), [])
             self.assert_ends_on_sigterm(p)
 
     def test_settings_lock_that_cannot_be_had(self):
@@ -125,9 +124,9 @@ class Hostile(unittest.TestCase):
                 prepare(d)
                 p = d.start_tickora(wait_for_clock=False)
                 clock = d.wait_window(rig.CLOCK, pid=p.pid)
-                rig.wait_until(lambda: d.find_windows(ERROR_BOX, pid=p.pid), what="an error box")
+                rig.wait_until(lambda: d.find_windows(rig.BOX, pid=p.pid), what="an error box")
                 self.assert_ticking(d, clock)
-                self.assertEqual(len(d.find_windows(ERROR_BOX, pid=p.pid)), 1, "one error box for the whole load")
+                self.assertEqual(len(d.find_windows(rig.BOX, pid=p.pid)), 1, "one error box for the whole load")
                 self.assertEqual(rig.read_config(d), {} if config is None else rig.DEFAULT_STORE)
                 self.assert_ends_on_sigterm(p)
 
@@ -163,10 +162,10 @@ class Hostile(unittest.TestCase):
 
                     p = d.start_tickora()
                     clock = d.wait_window(rig.CLOCK, pid=p.pid)
-                    rig.wait_until(lambda: d.find_windows(ERROR_BOX, pid=p.pid)
+                    rig.wait_until(lambda: d.find_windows(rig.BOX, pid=p.pid)
                                    or os.stat(store_path).st_ino != stored_inode,
                                    timeout=20, what="an error box or a new store")
-                    failed = bool(d.find_windows(ERROR_BOX, pid=p.pid))
+                    failed = bool(d.find_windows(rig.BOX, pid=p.pid))
                     if free == 0:
                         self.assertTrue(failed, "a start with no room at all wrote its store")
                     if failed:
@@ -197,7 +196,7 @@ class Hostile(unittest.TestCase):
             rig.wait_until(lambda: sorted(os.listdir(folder)) == [STORE], timeout=20,
                            what="nothing beside the store")
             self.assertEqual(rig.read_config(d)["Fontsize"], "30")
-            self.assertEqual(d.find_windows(ERROR_BOX, pid=p.pid), [])
+            self.assertEqual(d.find_windows(rig.BOX, pid=p.pid), [])
             self.assert_ends_on_sigterm(p)
 
     def test_peers_taking_every_descriptor(self):

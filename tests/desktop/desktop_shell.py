@@ -48,7 +48,7 @@ class Shell(unittest.TestCase):
                 first = d.start_tickora(env=env)
                 clock = d.wait_window(rig.CLOCK, pid=first.pid)
                 second = d.start_tickora(env=env, wait_for_clock=False)
-                box = d.wait_window("^Varnholt Tickora$", pid=second.pid)
+                box = d.wait_window(rig.BOX, pid=second.pid)
                 d.screenshot(os.path.join(d.tmp, "second-copy.png"), box)
                 # Only the message box: no window of its own.
                 self.assertEqual(d.find_windows(".", pid=second.pid), [box])

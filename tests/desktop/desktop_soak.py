@@ -61,7 +61,7 @@ class Soak(unittest.TestCase):
                 if tip != last_tip:
                     last_tip, last_change = tip, time.monotonic()
                 self.assertLess(time.monotonic() - last_change, 5, "the tip stood still")
-                self.assertEqual(d.find_windows("^Varnholt Tickora$", pid=p.pid), [], "an error box")
+                self.assertEqual(d.find_windows(rig.BOX, pid=p.pid), [], "an error box")
                 self.assertIsNone(p.poll())
                 if baseline is None and time.monotonic() - start >= min(60, minutes * 30):
                     baseline = rig.rss_kib(p.pid)

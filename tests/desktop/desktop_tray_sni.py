@@ -87,12 +87,12 @@ class TrayStatusNotifier(unittest.TestCase):
                     self.assertLessEqual(x + w, 1024)
                     self.assertLessEqual(y + h, 768)
                     # The right-click hides the clock, as the tray's menu does.
-                    d.wait_no_window(CLOCK, pid=p.pid)
+                    d.wait_no_window(rig.CLOCK, pid=p.pid)
                     d.screenshot(os.path.join(d.tmp, "host-menu.png"))
                     d.run(["xdotool", "key", "Escape"])
                     rig.wait_until(lambda: not popups(d, p), what="the menu to close")
                     tray.activate(item)
-                    d.wait_window(CLOCK, pid=p.pid)
+                    d.wait_window(rig.CLOCK, pid=p.pid)
 
             # Its entries are the program's: Ein&stellungen opens the settings.
             tray.context_menu(item, 300, 200)
@@ -135,15 +135,15 @@ class TrayStatusNotifier(unittest.TestCase):
                                 "Extern=/dev/zero\n")
             p, tray, item = self.start(d)
             # One box for each value that cannot be read or converted; the clock goes on under them.
-            boxes = rig.wait_until(lambda: len(d.find_windows("^Varnholt Tickora$", pid=p.pid)) >= 2 and
-                                   d.find_windows("^Varnholt Tickora$", pid=p.pid), what="the error boxes")
+            boxes = rig.wait_until(lambda: len(d.find_windows(rig.BOX, pid=p.pid)) >= 2 and
+                                   d.find_windows(rig.BOX, pid=p.pid), what="the error boxes")
             time.sleep(0.5)
             d.screenshot(os.path.join(d.tmp, "malformed-store.png"))
             first = rig.wait_until(lambda: tray.tooltip(item), what="a tip")
             rig.wait_until(lambda: tray.tooltip(item) != first, what="the tip to change")
-            for box in d.find_windows("^Varnholt Tickora$", pid=p.pid):
+            for box in d.find_windows(rig.BOX, pid=p.pid):
                 d.key(box, "Return")
-            d.wait_no_window("^Varnholt Tickora$", pid=p.pid)
+            d.wait_no_window(rig.BOX, pid=p.pid)
             clock = d.wait_window(rig.CLOCK, pid=p.pid)
             a = d.screenshot(os.path.join(d.tmp, "m1.png"), clock)
             time.sleep(0.5)

@@ -9,10 +9,6 @@ import unittest
 import rig
 import sni
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
-SETTINGS = "^Varnholt Tickora-Clock$"
-BOX = "^Varnholt Tickora$"
-
 
 def stacking(d):
     """The managed windows from bottom to top."""
@@ -48,10 +44,10 @@ class Windows(unittest.TestCase):
             # The clock over the screen's middle, where the box opens.
             rig.write_config(d, rig.store_text(Position='"380,330"'))
             first = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=first.pid)
+            clock = d.wait_window(rig.CLOCK, pid=first.pid)
             time.sleep(0.6)  # the frame
             second = d.start_tickora(wait_for_clock=False)
-            box = d.wait_window(BOX, pid=second.pid)
+            box = d.wait_window(rig.BOX, pid=second.pid)
             rig.wait_until(lambda: box in stacking(d), what="the box to be managed")
             time.sleep(0.5)
             order = stacking(d)
@@ -73,7 +69,7 @@ class Windows(unittest.TestCase):
             time.sleep(0.6)
             switch_to(d, 1)
             second = d.start_tickora(wait_for_clock=False)
-            box = d.wait_window(BOX, pid=second.pid)
+            box = d.wait_window(rig.BOX, pid=second.pid)
             self.assertTrue(shown_here(d, box))
             d.key(box, "Return")
             self.assertEqual(rig.exited(second), 0)
@@ -89,7 +85,7 @@ class Windows(unittest.TestCase):
     def test_tray_and_menu_bring_windows_to_the_current_workspace(self):
         with rig.Desktop(tray="sni") as d:
             p, tray, item = sni.start_with_item(d)
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             time.sleep(0.6)
             self.assertEqual(cardinal(d, clock, "_NET_WM_DESKTOP"), 0)
 
@@ -100,7 +96,7 @@ class Windows(unittest.TestCase):
 
             # The settings window, shown and left on one workspace, called from another.
             tray.click_menu(item, "Ein&stellungen")
-            settings = d.wait_window(SETTINGS, pid=p.pid)
+            settings = d.wait_window(rig.SETTINGS, pid=p.pid)
             time.sleep(0.6)
             switch_to(d, 2)
             tray.click_menu(item, "Ein&stellungen")
@@ -114,21 +110,21 @@ class Windows(unittest.TestCase):
 
             # Closed on one workspace and called back on another.
             d.close_window(clock)
-            d.wait_no_window(CLOCK, pid=p.pid)
+            d.wait_no_window(rig.CLOCK, pid=p.pid)
             switch_to(d, 0)
             tray.activate(item)
             # (A new window: the program makes it afresh when it shows again.)
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             rig.wait_until(lambda: shown_here(d, clock), what="the clock on workspace 0")
 
     def test_second_start_brings_the_clock_to_the_current_workspace(self):
         with rig.Desktop(tray="bus") as d:
             first = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=first.pid)
+            clock = d.wait_window(rig.CLOCK, pid=first.pid)
             time.sleep(0.6)
             switch_to(d, 1)
             second = d.start_tickora(wait_for_clock=False)
-            box = d.wait_window(BOX, pid=second.pid)
+            box = d.wait_window(rig.BOX, pid=second.pid)
             d.key(box, "Return")
             self.assertEqual(rig.exited(second), 0)
             rig.wait_until(lambda: shown_here(d, clock), what="the clock on workspace 1")

@@ -21,9 +21,11 @@ _libc = ctypes.CDLL("libc.so.6", use_errno=True)
 PR_SET_PDEATHSIG = 1
 
 
-# The two windows by their titles, as xdotool searches for them.
+# The program's windows by their titles, as xdotool searches for them; the boxes (an error, the
+# second start's message) carry the application's title alone.
 CLOCK = "^Varnholt Tickora 4 PRESK$"
 SETTINGS = "^Varnholt Tickora-Clock$"
+BOX = "^Varnholt Tickora$"
 
 
 def _die_with_parent():
