@@ -3,8 +3,8 @@
 #include "sessionbusprobe.h"
 
 #include "listedwindows.h"
+#include "logcategories.h"
 
-#include <QLoggingCategory>
 #include <QSystemTrayIcon>
 #include <QtGlobal>
 
@@ -18,8 +18,6 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcSessionBus, "tickora.sessionbus")
 
 namespace SessionBusProbe {
 

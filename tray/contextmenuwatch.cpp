@@ -2,18 +2,17 @@
 // Listens on the session bus for ContextMenu calls to this process's tray items.
 #include "contextmenuwatch.h"
 
+#include "logcategories.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
-#include <QLoggingCategory>
 #include <QPointer>
 
 #include <dbus/dbus.h>
 
 #include <thread>
-
-Q_LOGGING_CATEGORY(lcContextMenu, "tickora.tray")
 
 namespace {
 
@@ -37,7 +36,7 @@ bool becomeMonitor(DBusConnection *bus)
     DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, 3000, &error);
     dbus_message_unref(call);
     if (!reply)
-        qCInfo(lcContextMenu) << "no tray menu at the host's point: the bus refuses to let us listen:" << error.message;
+        qCInfo(lcTray) << "no tray menu at the host's point: the bus refuses to let us listen:" << error.message;
     dbus_error_free(&error);
     if (reply)
         dbus_message_unref(reply);

@@ -8,3 +8,11 @@
 Q_DECLARE_LOGGING_CATEGORY(lcStart)
 // Stored values it goes on without: a clock place that cannot be read.
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+// Store writes that did not go through, and what interrupted writes left behind.
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+// A session bus or tray watcher that does not answer in time, and a tray without a host.
+Q_DECLARE_LOGGING_CATEGORY(lcSessionBus)
+// A host's request for the tray menu that cannot be followed.
+Q_DECLARE_LOGGING_CATEGORY(lcTray)
+// Window managers that name no current workspace.
+Q_DECLARE_LOGGING_CATEGORY(lcWorkspace)

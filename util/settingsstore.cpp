@@ -3,12 +3,12 @@
 #include "settingsstore.h"
 
 #include "dop1.h"
+#include "logcategories.h"
 #include "tickoraerror.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QLoggingCategory>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -17,8 +17,6 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcStore, "tickora.store")
 
 namespace Dop1 {
 

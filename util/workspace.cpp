@@ -2,8 +2,9 @@
 // The window manager is asked over X11 for the workspace change; Qt offers no call for it.
 #include "workspace.h"
 
+#include "logcategories.h"
+
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -11,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-
-Q_LOGGING_CATEGORY(lcWorkspace, "tickora.workspace")
 
 namespace Workspace {
 
