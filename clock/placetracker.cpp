@@ -59,6 +59,9 @@ void PlaceTracker::hidden()
 void PlaceTracker::moved(QPoint place)
 {
     m_position = place;
+    // Granted: what moves it from here on is the user, who may not wait for the moves to settle.
+    if (m_phase == Phase::AskedAgain && place == m_place)
+        m_phase = Phase::Settled;
 }
 
 void PlaceTracker::framed(QMargins frame)

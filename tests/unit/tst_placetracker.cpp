@@ -91,6 +91,9 @@ void TestPlaceTracker::answers_data()
     QTest::newRow("unframed: the user's move is stored")
         << swayMaps + QStringList{"moved 424,104", "settled", "moved 30,40", "settled"}
         << QStringList{"move 424,104"} + unframedAgain + QStringList{"move 424,104", "again", "store 30,40"};
+    QTest::newRow("asked again and granted: a drag begun before it settles is the user's")
+        << swayMaps + QStringList{"moved 424,104", "moved 500,200", "moved 674,304", "settled"}
+        << QStringList{"move 424,104"} + unframedAgain + QStringList{"move 424,104", "again", "store 674,304"};
     QTest::newRow("asked again in vain: left where the window manager insists, only the user's move stored")
         << swayMaps + QStringList{"settled", "settled", "moved 600,300", "settled"}
         << QStringList{"move 424,104"} + unframedAgain + QStringList{"move 424,104", "again", "store 600,300"};
