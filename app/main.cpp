@@ -3,6 +3,7 @@
 #include "art.h"
 #include "errorbox.h"
 #include "messagelistener.h"
+#include "pointerjumps.h"
 #include "runningcopy.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
 
     try {
         app.setQuitOnLastWindowClosed(false);
+        KeepClicksWherePointerMoved();
         app.setWindowIcon(ApplicationIcon());
         ErrorBox::instance();
 

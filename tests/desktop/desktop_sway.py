@@ -52,23 +52,30 @@ class Sway(unittest.TestCase):
             rig.wait_until(lambda: (d.content(clock) or [None])[:2] == moved, timeout=30, what="the clock at its stored place")
             self.assertEqual(rig.watch(lambda: rig.read_config(d).get("Position"), 1.5), {stored})
 
-    def test_settings_from_the_clock_menu_and_back(self):
+    def test_the_clock_menu_runs_the_entry_clicked(self):
+        # XWayland under sway may take a click that comes with the motion to its point a
+        # motion's length further on: from the menu's corner, where it opens under the pointer,
+        # to "Einstellungen" and as far again, into "Beenden". Both clicks come at once with
+        # their motions, as from a tool that clicks at a point; several runs, from a few places.
         with sway.Sway() as d:
             p = d.start_tickora()
             clock = d.wait_window(CLOCK, pid=p.pid)
             rig.wait_until(lambda: (d.content(clock) or [None])[:2] == (424, 104), timeout=30, what="the clock at its place")
-            for run in range(6):
+            for run in range(5):
                 x, y, _, _ = d.geometry(clock)
-                d.click_at(x + 40, y + 40, button=3)
+                d.click_at(x + 40 + 4 * run, y + 40 + 3 * run, button=3, at_once=True)
                 menu = menu_of(d, p.pid, clock)
                 mx, my, mw, mh = d.geometry(menu)
                 if run == 0:
                     d.screenshot(os.path.join(d.tmp, "sway-clock-menu.png"), menu)
-                # The second entry, "Einstellungen", at the middle of its row.
-                d.click_at(mx + mw // 3, my + 34)
-                settings = d.wait_window(SETTINGS, pid=p.pid)
+                # "Einstellungen", the second of the entries, at a third of its width.
+                d.click_at(mx + mw // 3, my + 30, at_once=True)
+                rig.wait_until(lambda: p.poll() is not None or d.find_windows(SETTINGS, pid=p.pid),
+                               what="the settings window")
                 self.assertIsNone(p.poll(), f"the program ended at run {run}")
-                # Its Clock button is the default one: the clock comes back in its place.
+                settings = d.wait_window(SETTINGS, pid=p.pid)
+                # Its Clock button is the default one: the clock comes back.
+                rig.wait_until(lambda: d.focused() == settings, what="the settings window to have the focus")
                 d.press_key(RETURN)
                 d.wait_no_window(SETTINGS, pid=p.pid)
                 d.wait_window(CLOCK, pid=p.pid)

@@ -258,12 +258,12 @@ class Sway(rig.Desktop):
 
     # ---- input through a virtual pointer and keyboard ----
 
-    def _send_pointer(self):
+    def _send_pointer(self, pause=True):
         x, y = self._pointer_at
         self.vnc.sendall(struct.pack(">BBHH", 5, self.buttons, x, y))
-        # The pointer's motion reaches windows through sway at its own pace: a press sent at once
-        # after it could land where the pointer was.
-        time.sleep(0.05)
+        if pause:
+            # Each step on its own, as a hand on a mouse makes them.
+            time.sleep(0.05)
 
     def pointer(self, x, y):
         self._pointer_at = (x, y)
@@ -277,10 +277,15 @@ class Sway(rig.Desktop):
         self.buttons &= ~(1 << (button - 1))
         self._send_pointer()
 
-    def click_at(self, x, y, button=1):
-        self.pointer(x, y)
-        self.press(button)
-        self.release(button)
+    def click_at(self, x, y, button=1, at_once=False):
+        """A click at (x, y); at_once, the motion there and the click come together, as from a
+        tool that clicks at a point."""
+        self._pointer_at = (x, y)
+        self._send_pointer(pause=not at_once)
+        self.buttons |= 1 << (button - 1)
+        self._send_pointer(pause=not at_once)
+        self.buttons &= ~(1 << (button - 1))
+        self._send_pointer()
 
     def drag(self, start, end, steps=8):
         self.pointer(*start)
@@ -288,6 +293,10 @@ class Sway(rig.Desktop):
         for i in range(1, steps + 1):
             self.pointer(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
         self.release()
+
+    def focused(self):
+        """The X window that has the keyboard focus."""
+        return int(self.run(["xdotool", "getwindowfocus"], check=False).stdout.strip() or 0)
 
     def press_key(self, keysym):
         """Presses and releases one key, by its X keysym."""
