@@ -4,8 +4,10 @@ private session bus, and input through sway's own seat commands.
 
 How it is built, and what was found along the way:
 - sway will not run as root. Run as root (as the tests are in CI), the rig starts it, and only
-  it, as the unprivileged user nobody; otherwise as the rig's own user. Its runtime folder
-  (mode 0700) and home are that user's own; the program under test keeps the rig's.
+  it, as the unprivileged user nobody, in a PID namespace of its own; otherwise as the rig's own
+  user. Its runtime folder (mode 0700) and home are that user's own; the program under test keeps
+  the rig's. sway forks a process that waits on XWayland and keeps XWayland's connection open:
+  left behind, both would live on; the namespace, or the process group, ends them.
 - WLR_BACKENDS=headless with WLR_LIBINPUT_NO_DEVICES=1 needs no seat, GPU or input devices;
   WLR_RENDERER=pixman draws without a GPU.
 - XWayland lets in only clients of its own user; the rig lets its own in with xhost as sway's
@@ -97,14 +99,23 @@ class Sway(rig.Desktop):
             "HOME": sway_home,
             "XDG_RUNTIME_DIR": self.sway_runtime,
             "XDG_CONFIG_HOME": os.path.join(sway_home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(sway_home, ".cache"),
             "LANG": "C.UTF-8",
             "DBUS_SESSION_BUS_ADDRESS": self.env["DBUS_SESSION_BUS_ADDRESS"],
             "WLR_BACKENDS": "headless",
             "WLR_LIBINPUT_NO_DEVICES": "1",
             "WLR_RENDERER": "pixman",
         }
+        argv = ["sway", "-V", "-c", config]
         with open(self.sway_log, "w") as log:
-            self.sway = self._spawn_as_sway_user(["sway", "-V", "-c", config], stdout=log, stderr=subprocess.STDOUT)
+            if self.sway_uid != os.getuid():
+                # sway leaves a process of its own behind that waits on XWayland for good: in a
+                # PID namespace of their own, all go when the rig ends them or itself ends.
+                argv = ["unshare", "--pid", "--fork", "--kill-child", "setpriv", f"--reuid={self.sway_uid}",
+                        f"--regid={self.sway_gid}", "--clear-groups", "--"] + argv
+                self.sway = self.spawn(argv, env=self.sway_env, stdout=log, stderr=subprocess.STDOUT)
+            else:
+                self.sway = self._spawn_as_sway_user(argv, stdout=log, stderr=subprocess.STDOUT)
         socket = rig.wait_until(lambda: glob.glob(os.path.join(self.sway_runtime, "sway-ipc.*.sock")),
                                 timeout=20, what="sway's socket")[0]
         self.env["SWAYSOCK"] = socket
@@ -156,7 +167,14 @@ class Sway(rig.Desktop):
         if getattr(self, "vnc", None):
             self.vnc.close()
             self.vnc = None
+        sway = getattr(self, "sway", None)
         super().close()
+        # What sway left behind in its process group outlives it otherwise.
+        if sway:
+            try:
+                os.killpg(sway.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
 
     def _folder(self, name, mode):
         path = os.path.join(self.tmp, name)
