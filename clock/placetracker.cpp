@@ -15,6 +15,11 @@ void PlaceTracker::setClientSize(QSize size)
     m_clientSize = size;
 }
 
+void PlaceTracker::setFrameless(bool frameless)
+{
+    m_frameless = frameless;
+}
+
 void PlaceTracker::setScreens(const QList<QRect> &screens)
 {
     m_screens = screens;
@@ -78,7 +83,7 @@ bool PlaceTracker::settled()
         return false;
     case Phase::Mapping: {
         // A window manager may frame the window without moving it, so no move tells of it.
-        if (!m_framedNow && ++m_unframedSettles < MaxUnframedSettles)
+        if (!m_framedNow && !m_frameless && ++m_unframedSettles < MaxUnframedSettles)
             return true;
         // Mapped: where the program wanted it, and now that the real frame is known (or known to
         // be none), the whole of it on a screen. Some window managers put a window elsewhere

@@ -30,6 +30,9 @@ public:
     explicit PlaceTracker(Actions actions);
 
     void setClientSize(QSize size);
+    // The window manager draws no frame the window could know of (sway draws its title bar
+    // itself): the first pause after mapping is the last, with no wait for a frame.
+    void setFrameless(bool frameless);
     // The screens' usable areas; screensChanged() is the same once the window has been shown.
     void setScreens(const QList<QRect> &screens);
 
@@ -73,6 +76,7 @@ private:
     // The last frame a window manager drew, kept across hiding; whether it has drawn one now.
     std::optional<QMargins> m_frame;
     bool m_framedNow = false;
+    bool m_frameless = false;
     int m_unframedSettles = 0;
     // Where the window is, and where the program or the user last meant it to be: a settled
     // place elsewhere is the user's move.

@@ -86,6 +86,7 @@ TForm3::TForm3(QWidget *parent)
             m_placeSettle.start();
     });
     watchScreens();
+    m_tracker.setFrameless(UnderSway());
     placeAt(std::nullopt);
     createControls();
 }

@@ -88,6 +88,10 @@ void TestPlaceTracker::answers_data()
     QTest::newRow("mapped elsewhere, unframed: asked again once the wait for a frame is over")
         << swayMaps + QStringList{"moved 424,104", "settled"}
         << QStringList{"move 424,104"} + unframedAgain + QStringList{"move 424,104", "again"};
+    QTest::newRow("a window manager known to draw no frame: asked again at the first pause")
+        << QStringList{OneScreen, "frameless", "place 424,104", "shown", "moved 412,304", "settled", "moved 424,104",
+                       "settled", "moved 30,40", "settled"}
+        << QStringList{"move 424,104", "move 424,104", "again", "store 30,40"};
     QTest::newRow("unframed: the user's move is stored")
         << swayMaps + QStringList{"moved 424,104", "settled", "moved 30,40", "settled"}
         << QStringList{"move 424,104"} + unframedAgain + QStringList{"move 424,104", "again", "store 30,40"};
@@ -144,6 +148,8 @@ void TestPlaceTracker::answers()
             tracker.setScreens(screens(argument));
         else if (event.startsWith("place "))
             tracker.placeAt(point(argument));
+        else if (event == "frameless")
+            tracker.setFrameless(true);
         else if (event == "shown")
             tracker.shown();
         else if (event == "hidden")
