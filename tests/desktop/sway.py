@@ -109,16 +109,19 @@ class Sway(rig.Desktop):
         argv = ["sway", "-V", "-c", config]
         with open(self.sway_log, "w") as log:
             if self.sway_uid != os.getuid():
+                argv = ["setpriv", f"--reuid={self.sway_uid}", f"--regid={self.sway_gid}", "--clear-groups", "--"] + argv
                 # sway leaves a process of its own behind that waits on XWayland for good: in a
                 # PID namespace of their own, all go when the rig ends them or itself ends.
-                argv = ["unshare", "--pid", "--fork", "--kill-child", "setpriv", f"--reuid={self.sway_uid}",
-                        f"--regid={self.sway_gid}", "--clear-groups", "--"] + argv
+                # Where no namespace can be made, the process group is ended at close.
+                namespace = ["unshare", "--pid", "--fork", "--kill-child"]
+                if subprocess.run(namespace + ["true"], capture_output=True).returncode == 0:
+                    argv = namespace + argv
                 self.sway = self.spawn(argv, env=self.sway_env, stdout=log, stderr=subprocess.STDOUT)
             else:
                 self.sway = self._spawn_as_sway_user(argv, stdout=log, stderr=subprocess.STDOUT)
-        socket = rig.wait_until(lambda: glob.glob(os.path.join(self.sway_runtime, "sway-ipc.*.sock")),
-                                timeout=20, what="sway's socket")[0]
-        self.env["SWAYSOCK"] = socket
+        ipc = rig.wait_until(lambda: glob.glob(os.path.join(self.sway_runtime, "sway-ipc.*.sock")),
+                             timeout=20, what="sway's socket")[0]
+        self.env["SWAYSOCK"] = ipc
         self.display = rig.wait_until(self._xwayland_display, timeout=20, what="XWayland's display")
         self.env["DISPLAY"] = self.display
         if self.sway_uid != os.getuid():
