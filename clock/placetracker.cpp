@@ -109,10 +109,9 @@ bool PlaceTracker::settled()
         // The window manager may have pulled the window only partly onto the screens left.
         const QPoint target = Placement::keptOnScreens(
             m_position, outerSize(m_framedNow ? *m_frame : QMargins()), m_screens);
-        if (moveUnlessThere(target))
-            return true;
-        m_phase = Phase::Settled;
-        return false;
+        // Asked once more, not for ever: a window manager may not let go of it.
+        m_phase = moveUnlessThere(target) ? Phase::AskedAgain : Phase::Settled;
+        return m_phase == Phase::AskedAgain;
     }
     case Phase::Settled:
         if (m_position == m_place)

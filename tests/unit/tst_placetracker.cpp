@@ -116,6 +116,9 @@ void TestPlaceTracker::answers_data()
         << onRight + QStringList{"screens changed 0,0 1024x768", "moved 1004,200", "settled", "moved 816,200",
                                  "settled", "settled"}
         << QStringList{"move 1500,200", "move 816,200", "again", "move 816,200", "again"};
+    QTest::newRow("unplugged, the window manager does not let go of it: asked once more, not for ever")
+        << onRight + QStringList{"screens changed 0,0 1024x768", "moved 1004,200", "settled", "settled", "settled"}
+        << QStringList{"move 1500,200", "move 816,200", "again", "move 816,200", "again"};
     QTest::newRow("unplugged, the window manager pulls it on first: still nothing stored")
         << onRight + QStringList{"moved 1004,200", "screens changed 0,0 1024x768", "moved 816,200", "settled"}
         << QStringList{"move 1500,200", "move 816,200", "again"};
