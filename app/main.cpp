@@ -4,8 +4,9 @@
 #include "displaychoice.h"
 #include "errorbox.h"
 #include "logcategories.h"
-#include "messagelistener.h"
 #include "listedwindows.h"
+#include "messagelistener.h"
+#include "pointerjumps.h"
 #include "programids.h"
 #include "runningcopy.h"
 #include "sessionbusprobe.h"
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
 
     try {
         app.setQuitOnLastWindowClosed(false);
+        KeepClicksWherePointerMoved();
         ErrorBox::instance();
 
         auto form2 = std::make_unique<TForm2>();

@@ -6,6 +6,7 @@
 #include "freememory.h"
 #include "placement.h"
 #include "skiptaskbar.h"
+#include "swaymove.h"
 #include "tickstate.h"
 
 #include <QAccessible>
@@ -31,11 +32,6 @@ namespace {
 
 // Long enough for a window manager to have framed a window it maps, and for a drag to pause.
 constexpr int PlaceSettleMs = 600;
-// Without a window manager no frame ever comes: the check for one ends after a few seconds.
-constexpr int MaxUnframedChecks = 8;
-
-// Room for a window manager's frame before its real size is known.
-constexpr QMargins GuessedFrame(4, 28, 4, 4);
 
 // The status bar's height below the clock, added to the window when it shows.
 constexpr int StatusBarHeight = 16;
@@ -76,7 +72,8 @@ private:
 
 TForm3::TForm3(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_tracker({[this](QPoint place) { moveWindow(place); }, [this](QPoint place) { emit placeChanged(place); }})
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Varnholt Tickora 4 PRESK"));
@@ -88,6 +85,13 @@ TForm3::TForm3(QWidget *parent)
     m_placeSettle.setSingleShot(true);
     m_placeSettle.setInterval(PlaceSettleMs);
     connect(&m_placeSettle, &QTimer::timeout, this, &TForm3::placeSettled);
+    m_screensChanged.setSingleShot(true);
+    connect(&m_screensChanged, &QTimer::timeout, this, [this] {
+        if (m_tracker.screensChanged(usableScreenAreas()))
+            m_placeSettle.start();
+    });
+    watchScreens();
+    m_tracker.setFrameless(UnderSway());
     placeAt(std::nullopt);
     createControls();
 }
@@ -143,11 +147,34 @@ void TForm3::placeAt(std::optional<QPoint> stored)
         const QScreen *primary = QGuiApplication::primaryScreen();
         wanted = Placement::designedPlace(primary ? primary->geometry() : QRect());
     }
-    const QMargins frame = knownFrame();
-    const QSize outer = size().grownBy(frame.isNull() ? GuessedFrame : frame);
-    m_place = Placement::keptOnScreens(wanted, outer, usableScreenAreas());
-    m_checkPlace = true;
-    move(m_place);
+    m_tracker.setClientSize(size());
+    m_tracker.setScreens(usableScreenAreas());
+    m_tracker.placeAt(wanted);
+}
+
+void TForm3::moveWindow(QPoint place)
+{
+    // sway answers an X window's own request to move by centring it again; its socket moves it.
+    // Before the window is mapped sway takes no notice of either.
+    if (testAttribute(Qt::WA_Mapped) && UnderSway()
+        && SwayMoveWindowBy(quint32(winId()), place - pos()))
+        return;
+    move(place);
+}
+
+void TForm3::watchScreens()
+{
+    const auto changed = [this] { m_screensChanged.start(); };
+    const auto watch = [this, changed](QScreen *screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, changed);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [watch, changed](QScreen *screen) {
+        watch(screen);
+        changed();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, changed);
 }
 
 QMargins TForm3::knownFrame() const
@@ -161,14 +188,10 @@ QMargins TForm3::knownFrame() const
     return m_frameMargins;
 }
 
-bool TForm3::isFramed() const
-{
-    return isVisible() && frameGeometry() != geometry();
-}
-
 void TForm3::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
+    m_tracker.moved(pos());
     if (isVisible())
         m_placeSettle.start();
 }
@@ -177,34 +200,11 @@ void TForm3::placeSettled()
 {
     if (!isVisible())
         return;
-    // Unframed, the window is either being mapped or has no window manager to move it at all.
-    if (!isFramed()) {
-        // A window manager may frame the window without moving it, so no move tells of it.
-        if ((m_checkPlace || m_justShown) && ++m_unframedChecks < MaxUnframedChecks)
-            m_placeSettle.start();
-        return;
-    }
-    if (m_checkPlace) {
-        // Now that the frame's real size is known, the whole of it must be on a screen.
-        m_checkPlace = false;
-        const QPoint kept = Placement::keptOnScreens(m_place, frameGeometry().size(), usableScreenAreas());
-        if (kept != m_place) {
-            m_place = kept;
-            move(kept);
-            return;
-        }
-    }
-    // Where the window manager put the window it has just mapped is its doing, not the user's
-    // (openbox may put a window shown again a frame's width away from where it was).
-    if (m_justShown) {
-        m_justShown = false;
-        m_place = pos();
-        return;
-    }
-    if (pos() == m_place)
-        return;
-    m_place = pos();
-    emit placeChanged(m_place);
+    m_tracker.setClientSize(size());
+    m_tracker.moved(pos());
+    m_tracker.framed(frameGeometry() != geometry() ? knownFrame() : QMargins());
+    if (m_tracker.settled())
+        m_placeSettle.start();
 }
 
 void TForm3::contextMenuEvent(QContextMenuEvent *event)
@@ -310,8 +310,7 @@ void TForm3::showEvent(QShowEvent *event)
     if (!Image1->isHidden() && Image1->pixmap().isNull())
         Image1->setPixmap(QPixmap::fromImage(BuiltInBackground(0, devicePixelRatioF())));
     QWidget::showEvent(event);
-    m_justShown = true;
-    m_unframedChecks = 0;
+    m_tracker.shown();
     m_placeSettle.start();
 }
 
@@ -345,11 +344,10 @@ void TForm3::FormResize()
 
 void TForm3::setVisible(bool visible)
 {
-    // A place the user let go of just before closing the window still counts.
-    if (!visible && isVisible() && m_placeSettle.isActive()) {
+    if (!visible && isVisible()) {
         m_placeSettle.stop();
-        m_checkPlace = false;
-        placeSettled();
+        m_tracker.moved(pos());
+        m_tracker.hidden();
     }
     // A window hidden on minimise comes back as a window, not as an icon. Clearing the state of
     // a native window that is still there would ask the window manager to map it at once, so

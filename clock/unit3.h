@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "placetracker.h"
+
 class QLabel;
 class QStatusBar;
 
@@ -76,8 +78,9 @@ private:
     void createControls();
     // The frame the window manager gave the window, or the last one it had; none before that.
     QMargins knownFrame() const;
-    bool isFramed() const;
     void placeSettled();
+    void moveWindow(QPoint place);
+    void watchScreens();
     void FormResize();
 
     mutable QImage m_picture;
@@ -86,14 +89,10 @@ private:
     QImage m_frame;
     FrameView *m_view = nullptr;
     mutable QMargins m_frameMargins;
-    // Where the program last put the window or last stored it: a move elsewhere is the user's.
-    QPoint m_place;
-    // The place is checked once more when the window manager's frame is known.
-    bool m_checkPlace = false;
-    // The first place seen after the window is mapped is taken as it is.
-    bool m_justShown = false;
-    int m_unframedChecks = 0;
+    PlaceTracker m_tracker;
     // Moves come in bursts while the user drags and while the window manager maps the window
     // (briefly at 0,0, before its frame is known): the place is read once they have settled.
     QTimer m_placeSettle;
+    // Screens come and go in bursts too, and a screen going is announced before it has gone.
+    QTimer m_screensChanged;
 };

@@ -16,3 +16,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcSessionBus)
 Q_DECLARE_LOGGING_CATEGORY(lcTray)
 // Window managers that name no current workspace.
 Q_DECLARE_LOGGING_CATEGORY(lcWorkspace)
+// Where the clock window was put other than asked, and screens that changed under it.
+Q_DECLARE_LOGGING_CATEGORY(lcPlace)
+// Button events reported away from where the pointer last moved, and taken there.
+Q_DECLARE_LOGGING_CATEGORY(lcPointer)

@@ -405,9 +405,16 @@ public:
         const QByteArray block(int(unit()), 'f');
         qint64 size = 0;
         ssize_t n = 0;
-        while ((n = ::write(fd, block.constData(), size_t(block.size()))) > 0)
-            size += n;
-        const bool full = n < 0 && errno == ENOSPC;
+        bool full = false;
+        // ext4 holds back room for blocks it has not placed yet and gives it back once the file
+        // is on the disk: a disk is full only when a write after a sync still finds no room.
+        for (int round = 0; round < 8; ++round) {
+            while ((n = ::write(fd, block.constData(), size_t(block.size()))) > 0)
+                size += n;
+            full = n < 0 && errno == ENOSPC;
+            if (!full || ::fsync(fd) != 0 || freeUnits() <= units)
+                break;
+        }
         // What a file gives back in blocks of its own is known only once they are freed: one
         // unit at a time until the disk has the room asked for.
         while (full && freeUnits() < units && size > 0) {
@@ -415,8 +422,11 @@ public:
             if (::ftruncate(fd, size) != 0 || ::fsync(fd) != 0)
                 break;
         }
+        // A block the file system keeps for its own bookkeeping may still count as free on a disk
+        // where no byte more can be written: that disk has no room at all.
+        const bool noByteMore = units == 0 && full && ::fsync(fd) == 0 && ::write(fd, "f", 1) < 0 && errno == ENOSPC;
         ::close(fd);
-        return full && freeUnits() == units;
+        return full && (freeUnits() == units || noByteMore);
     }
 
 private:

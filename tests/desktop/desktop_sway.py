@@ -1,0 +1,95 @@
+# SPDX-License-Identifier: MIT
+"""The clock on sway (sway.py): sway centres the windows it floats and draws their title bars
+itself, so the clock is put back at its place once mapped and a move by the title bar is stored
+though the window has no frame of its own; its menu opens the settings; a second start says so."""
+
+import os
+import unittest
+
+import rig
+import sway
+
+RETURN = 0xFF0D
+
+WHY_NOT = sway.available()
+
+
+def menu_of(d, pid, clock):
+    """The clock's menu, once it is open: the program's override-redirect window."""
+    def find():
+        return [w for w in d.find_windows(None, pid=pid) if w != clock
+                and "Override Redirect State: yes" in d.run(["xwininfo", "-id", str(w)]).stdout]
+    return rig.wait_until(find, timeout=10, what="the clock's menu")[0]
+
+
+@unittest.skipIf(WHY_NOT, WHY_NOT)
+class Sway(unittest.TestCase):
+    def test_clock_at_its_place_once_mapped_and_moved_by_the_user(self):
+        with sway.Sway() as d:
+            p = d.start_tickora()
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
+            # sway centres it; the program puts it back at its designed place.
+            rig.wait_until(lambda: (d.content(clock) or [None])[:2] == (424, 104), timeout=30, what="the clock at 424,104")
+            self.assertEqual(d.geometry(clock)[:2], (424, 104))
+            self.assertNotIn("Position", rig.read_config(d))
+
+            # Dragged by the title bar sway draws: no frame of the window's own, still the user's move.
+            bx, by, bw, bh = d.title_bar(clock)
+            d.drag((bx + 60, by + bh // 2), (bx + 60 + 250, by + bh // 2 + 200))
+            rig.wait_until(lambda: "Position" in rig.read_config(d), timeout=15, what="the place to be stored")
+            moved = d.geometry(clock)[:2]
+            self.assertEqual(rig.read_config(d)["Position"], f'"{moved[0]},{moved[1]}"')
+            self.assertEqual(moved, (674, 304))
+            p.terminate()
+            rig.exited(p)
+            stored = rig.read_config(d)["Position"]
+
+            p = d.start_tickora()
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
+            rig.wait_until(lambda: (d.content(clock) or [None])[:2] == moved, timeout=30, what="the clock at its stored place")
+            self.assertEqual(rig.watch(lambda: rig.read_config(d).get("Position"), 1.5), {stored})
+
+    def test_the_clock_menu_runs_the_entry_clicked(self):
+        # XWayland under sway may take a click that comes with the motion to its point a
+        # motion's length further on: from the menu's corner, where it opens under the pointer,
+        # to "Einstellungen" and as far again, into "Beenden". Both clicks come at once with
+        # their motions, as from a tool that clicks at a point; several runs, from a few places.
+        with sway.Sway() as d:
+            p = d.start_tickora()
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
+            rig.wait_until(lambda: (d.content(clock) or [None])[:2] == (424, 104), timeout=30, what="the clock at its place")
+            for run in range(5):
+                x, y, _, _ = d.geometry(clock)
+                d.click_at(x + 40 + 4 * run, y + 40 + 3 * run, button=3, at_once=True)
+                menu = menu_of(d, p.pid, clock)
+                mx, my, mw, mh = d.geometry(menu)
+                if run == 0:
+                    d.screenshot(os.path.join(d.tmp, "sway-clock-menu.png"), menu)
+                # "Einstellungen", the second of the entries, at a third of its width.
+                d.click_at(mx + mw // 3, my + 30, at_once=True)
+                rig.wait_until(lambda: p.poll() is not None or d.find_windows(rig.SETTINGS, pid=p.pid),
+                               what="the settings window")
+                self.assertIsNone(p.poll(), f"the program ended at run {run}")
+                settings = d.wait_window(rig.SETTINGS, pid=p.pid)
+                # Its Clock button is the default one: the clock comes back.
+                rig.wait_until(lambda: d.focused() == settings, what="the settings window to have the focus")
+                d.press_key(RETURN)
+                d.wait_no_window(rig.SETTINGS, pid=p.pid)
+                d.wait_window(rig.CLOCK, pid=p.pid)
+            self.assertIsNone(p.poll())
+
+    def test_second_start_says_so_and_ends(self):
+        with sway.Sway() as d:
+            first = d.start_tickora()
+            d.wait_window(rig.CLOCK, pid=first.pid)
+            second = d.start_tickora(wait_for_clock=False)
+            box = d.wait_window(rig.BOX, pid=second.pid)
+            rig.wait_until(lambda: d.focused() == box, what="the box to have the focus")
+            d.press_key(RETURN)
+            self.assertEqual(rig.exited(second), 0)
+            self.assertIsNone(first.poll())
+            self.assertTrue(d.find_windows(rig.CLOCK, pid=first.pid))
+
+
+if __name__ == "__main__":
+    rig.main()

@@ -1,0 +1,326 @@
+# SPDX-License-Identifier: MIT
+"""sway for the rig: the real compositor, headless, with its XWayland display, swaybar's tray on a
+private session bus, and input through sway's own seat commands.
+
+How it is built, and what was found along the way:
+- sway will not run as root. Run as root (as the tests are in CI), the rig starts it, and only
+  it, as the unprivileged user nobody, in a PID namespace of its own; otherwise as the rig's own
+  user. Its runtime folder (mode 0700) and home are that user's own; the program under test keeps
+  the rig's. sway forks a process that waits on XWayland and keeps XWayland's connection open:
+  left behind, both would live on; the namespace, or the process group, ends them.
+- WLR_BACKENDS=headless with WLR_LIBINPUT_NO_DEVICES=1 needs no seat, GPU or input devices;
+  WLR_RENDERER=pixman draws without a GPU.
+- XWayland lets in only clients of its own user; the rig lets its own in with xhost as sway's
+  user. The display's number is read from sway's log ("Starting Xwayland on :N").
+- The bus lets in every user: swaybar connects as sway's user, the program as the rig's.
+- xdotool's XTEST input never reaches sway. Without input devices the seat has no pointer, so
+  XWayland gets no pointer events at all, and sway's `seat - cursor` commands move nothing and
+  click nothing there. The rig's pointer and keys are a virtual pointer and keyboard: wayvnc's,
+  driven over its local socket with the few messages of the remote framebuffer protocol that
+  carry input. A virtual pointer goes through sway like a mouse: it drags by the title bar.
+  Windows are found and measured through XWayland (xdotool, xwininfo) and sway's tree
+  (`swaymsg -t get_tree`).
+- sway draws a title bar for floating windows without telling the window: the program sees no
+  frame."""
+
+import glob
+import json
+import os
+import pwd
+import re
+import signal
+import socket
+import struct
+import subprocess
+import time
+
+import rig
+
+SWAY_CONFIG = """output HEADLESS-1 resolution {width}x{height} position 0 0
+xwayland force
+focus_follows_mouse no
+bar {{
+  position top
+  status_command none
+  tray_output *
+}}
+"""
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={folder}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+def available():
+    """Why sway cannot run here, or None."""
+    for tool in ("sway", "swaymsg", "swaybar", "Xwayland", "xhost", "wayvnc"):
+        if not any(os.access(os.path.join(d, tool), os.X_OK) for d in os.environ.get("PATH", "/usr/bin").split(":")):
+            return f"{tool} is not installed"
+    return None
+
+
+class Sway(rig.Desktop):
+    """with Sway() as d: sway on a headless output of the given size, swaybar's tray, XWayland
+    as d.display; the rest of rig.Desktop's helpers work on XWayland."""
+
+    def __init__(self, width=1024, height=768):
+        super().__init__(tray=None, width=width, height=height)
+
+    def _start(self):
+        self._make_home()
+        if os.geteuid() == 0:
+            user = pwd.getpwnam("nobody")
+            self.sway_uid, self.sway_gid, self.sway_user = user.pw_uid, user.pw_gid, user.pw_name
+        else:
+            self.sway_uid, self.sway_gid = os.getuid(), os.getgid()
+            self.sway_user = pwd.getpwuid(self.sway_uid).pw_name
+        os.chmod(self.tmp, 0o755)
+        self.sway_runtime = self._folder("sway-runtime", 0o700)
+        sway_home = self._folder("sway-home", 0o755)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._open_bus()
+        config = os.path.join(self.tmp, "sway.conf")
+        w, h = self.size
+        with open(config, "w") as f:
+            f.write(SWAY_CONFIG.format(width=w, height=h))
+        os.chmod(config, 0o644)
+        self.sway_log = os.path.join(self.tmp, "sway.log")
+        self.sway_env = {
+            "PATH": self.env["PATH"],
+            "HOME": sway_home,
+            "XDG_RUNTIME_DIR": self.sway_runtime,
+            "XDG_CONFIG_HOME": os.path.join(sway_home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(sway_home, ".cache"),
+            "LANG": "C.UTF-8",
+            "DBUS_SESSION_BUS_ADDRESS": self.env["DBUS_SESSION_BUS_ADDRESS"],
+            "WLR_BACKENDS": "headless",
+            "WLR_LIBINPUT_NO_DEVICES": "1",
+            "WLR_RENDERER": "pixman",
+        }
+        argv = ["sway", "-V", "-c", config]
+        with open(self.sway_log, "w") as log:
+            if self.sway_uid != os.getuid():
+                argv = ["setpriv", f"--reuid={self.sway_uid}", f"--regid={self.sway_gid}", "--clear-groups", "--"] + argv
+                # sway leaves a process of its own behind that waits on XWayland for good: in a
+                # PID namespace of their own, all go when the rig ends them or itself ends.
+                # Where no namespace can be made, the process group is ended at close.
+                namespace = ["unshare", "--pid", "--fork", "--kill-child"]
+                if subprocess.run(namespace + ["true"], capture_output=True).returncode == 0:
+                    argv = namespace + argv
+                self.sway = self.spawn(argv, env=self.sway_env, stdout=log, stderr=subprocess.STDOUT)
+            else:
+                self.sway = self._spawn_as_sway_user(argv, stdout=log, stderr=subprocess.STDOUT)
+        ipc = rig.wait_until(lambda: glob.glob(os.path.join(self.sway_runtime, "sway-ipc.*.sock")),
+                             timeout=20, what="sway's socket")[0]
+        self.env["SWAYSOCK"] = ipc
+        self.display = rig.wait_until(self._xwayland_display, timeout=20, what="XWayland's display")
+        self.env["DISPLAY"] = self.display
+        if self.sway_uid != os.getuid():
+            me = pwd.getpwuid(os.getuid()).pw_name
+            rig.wait_until(lambda: self._as_sway_user(["xhost", f"+si:localuser:{me}"]).returncode == 0,
+                           timeout=20, what="XWayland to let the rig in")
+        rig.wait_until(lambda: self.run(["xdpyinfo"], check=False).returncode == 0, timeout=20, what="XWayland")
+        rig.wait_until(self._tray_host, timeout=20, what="swaybar's tray")
+        self._start_input()
+
+    def _start_input(self):
+        wayland = rig.wait_until(lambda: [os.path.basename(p) for p in glob.glob(os.path.join(self.sway_runtime, "wayland-*"))
+                                          if not p.endswith(".lock")], timeout=10, what="sway's Wayland socket")[0]
+        path = os.path.join(self.sway_runtime, "vnc.sock")
+        with open(os.path.join(self.tmp, "wayvnc.log"), "w") as log:
+            self._spawn_as_sway_user(["wayvnc", "--unix-socket", path], env={"WAYLAND_DISPLAY": wayland},
+                                     stdout=log, stderr=subprocess.STDOUT)
+        rig.wait_until(lambda: os.path.exists(path), timeout=15, what="wayvnc's socket")
+        self.vnc = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.vnc.settimeout(10)
+        self.vnc.connect(path)
+        version = self._vnc_read(12)
+        self.vnc.sendall(version)
+        types = self._vnc_read(self._vnc_read(1)[0])
+        if 1 not in types:
+            raise AssertionError(f"wayvnc asks for authentication: {list(types)}")
+        self.vnc.sendall(b"\x01")
+        if struct.unpack(">I", self._vnc_read(4))[0] != 0:
+            raise AssertionError("wayvnc refused the rig")
+        self.vnc.sendall(b"\x01")  # shared
+        header = self._vnc_read(24)
+        self._vnc_read(struct.unpack(">I", header[20:24])[0])
+        self.buttons = 0
+        self._pointer_at = (0, 0)
+
+    def _vnc_read(self, size):
+        data = b""
+        while len(data) < size:
+            chunk = self.vnc.recv(size - len(data))
+            if not chunk:
+                raise AssertionError("wayvnc closed the connection")
+            data += chunk
+        return data
+
+    def close(self):
+        if getattr(self, "vnc", None):
+            self.vnc.close()
+            self.vnc = None
+        sway = getattr(self, "sway", None)
+        super().close()
+        # What sway left behind in its process group outlives it otherwise.
+        if sway:
+            try:
+                os.killpg(sway.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+    def _folder(self, name, mode):
+        path = os.path.join(self.tmp, name)
+        os.makedirs(path)
+        os.chmod(path, mode)
+        os.chown(path, self.sway_uid, self.sway_gid)
+        return path
+
+    def _open_bus(self):
+        folder = self._folder("bus", 0o755)
+        os.chown(folder, os.getuid(), os.getgid())
+        config = os.path.join(self.tmp, "bus.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG.format(folder=folder))
+        address_file = os.path.join(self.tmp, "bus-address")
+        with open(address_file, "w") as out:
+            self.spawn(["dbus-daemon", "--config-file", config, "--nofork", "--print-address"], stdout=out)
+
+        def address():
+            with open(address_file) as f:
+                return f.read().strip()
+        return rig.wait_until(address, timeout=10, what="the D-Bus bus")
+
+    def _drop_to_sway_user(self):
+        os.setsid()
+        if self.sway_uid != os.getuid():
+            os.setgroups([])
+            os.setgid(self.sway_gid)
+            os.setuid(self.sway_uid)
+        # After the change of user, which clears it.
+        rig._libc.prctl(rig.PR_SET_PDEATHSIG, signal.SIGKILL)
+
+    def _spawn_as_sway_user(self, argv, env=None, **kw):
+        p = subprocess.Popen(argv, env=dict(self.sway_env, **(env or {})), preexec_fn=self._drop_to_sway_user, **kw)
+        self.procs.append(p)
+        return p
+
+    def _as_sway_user(self, argv):
+        env = dict(self.sway_env, DISPLAY=self.display)
+        return subprocess.run(argv, env=env, preexec_fn=self._drop_to_sway_user, capture_output=True, text=True,
+                              timeout=20)
+
+    def _xwayland_display(self):
+        if self.sway.poll() is not None:
+            raise AssertionError(f"sway ended ({self.sway.returncode}): {self.log_tail()}")
+        with open(self.sway_log, errors="replace") as f:
+            m = re.search(r"Starting Xwayland on (:\d+)", f.read())
+        return m and m.group(1)
+
+    def _tray_host(self):
+        r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"],
+                           env=self.env, capture_output=True, text=True)
+        return "StatusNotifierHost" in r.stdout and "StatusNotifierWatcher" in r.stdout
+
+    def log_tail(self, lines=20):
+        with open(self.sway_log, errors="replace") as f:
+            return "".join(f.readlines()[-lines:])
+
+    # ---- sway's view ----
+
+    def swaymsg(self, *args, check=True):
+        r = self.run(["swaymsg", *args], check=False)
+        if check and r.returncode != 0:
+            raise AssertionError(f"swaymsg {args} failed: {r.stdout} {r.stderr}")
+        return r.stdout
+
+    def tree(self):
+        return json.loads(self.swaymsg("-t", "get_tree", "-r"))
+
+    def node(self, wid):
+        """sway's node of the X window wid, or None."""
+        def walk(node):
+            if node.get("window") == wid:
+                return node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                found = walk(child)
+                if found:
+                    return found
+            return None
+        return walk(self.tree())
+
+    def content(self, wid):
+        """Where sway shows the window's own pixels: (x, y, width, height), title bar not included;
+        None until sway has mapped it."""
+        node = self.node(wid)
+        if node is None:
+            return None
+        r, w = node["rect"], node["window_rect"]
+        return (r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
+
+    def title_bar(self, wid):
+        """The title bar sway draws above the window: (x, y, width, height)."""
+        node = self.node(wid)
+        # deco_rect's corner counts from the workspace's in this sway, not the container's: the
+        # bar is read as lying right above the window's rectangle.
+        r, deco = node["rect"], node["deco_rect"]
+        return (r["x"], r["y"] - deco["height"], deco["width"], deco["height"])
+
+    # ---- input through a virtual pointer and keyboard ----
+
+    def _send_pointer(self, pause=True):
+        x, y = self._pointer_at
+        self.vnc.sendall(struct.pack(">BBHH", 5, self.buttons, x, y))
+        if pause:
+            # Each step on its own, as a hand on a mouse makes them.
+            time.sleep(0.05)
+
+    def pointer(self, x, y):
+        self._pointer_at = (x, y)
+        self._send_pointer()
+
+    def press(self, button=1):
+        self.buttons |= 1 << (button - 1)
+        self._send_pointer()
+
+    def release(self, button=1):
+        self.buttons &= ~(1 << (button - 1))
+        self._send_pointer()
+
+    def click_at(self, x, y, button=1, at_once=False):
+        """A click at (x, y); at_once, the motion there and the click come together, as from a
+        tool that clicks at a point."""
+        self._pointer_at = (x, y)
+        self._send_pointer(pause=not at_once)
+        self.buttons |= 1 << (button - 1)
+        self._send_pointer(pause=not at_once)
+        self.buttons &= ~(1 << (button - 1))
+        self._send_pointer()
+
+    def drag(self, start, end, steps=8):
+        self.pointer(*start)
+        self.press()
+        for i in range(1, steps + 1):
+            self.pointer(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+        self.release()
+
+    def focused(self):
+        """The X window that has the keyboard focus."""
+        return int(self.run(["xdotool", "getwindowfocus"], check=False).stdout.strip() or 0)
+
+    def press_key(self, keysym):
+        """Presses and releases one key, by its X keysym."""
+        for down in (1, 0):
+            self.vnc.sendall(struct.pack(">BBxxI", 4, down, keysym))
+        time.sleep(0.05)
