@@ -307,6 +307,7 @@ void TForm3::showEvent(QShowEvent *event)
     m_justShown = true;
     m_unframedChecks = 0;
     m_placeSettle.start();
+    emit shown();
 }
 
 // A clock closed to the tray may stay so all day: what only the window shows (the last frame, the

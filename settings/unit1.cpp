@@ -13,6 +13,7 @@
 #include "freememory.h"
 #include "startupload.h"
 #include "tickoraerror.h"
+#include "tickschedule.h"
 #include "unit3.h"
 #include "updown.h"
 
@@ -138,6 +139,12 @@ void TForm1::setWindows(QDialog *aboutWindow, TForm3 *clockWindow)
     m_aboutWindow = aboutWindow;
     m_clockWindow = clockWindow;
     m_tick = std::make_unique<ClockTick>(clockWindow, *m_controls, *m_controls);
+    // A clock shown while the tick sleeps until the reading's next change is back at its frame
+    // rate at once.
+    connect(clockWindow, &TForm3::shown, Timer2, [this] {
+        if (Timer2->isActive() && Timer2->remainingTime() > TickSchedule::FrameMs)
+            Timer2->start(TickSchedule::FrameMs);
+    });
     connect(clockWindow, &TForm3::menuRequested, this, &TForm1::clockMenuRequested);
     connect(clockWindow, &TForm3::placeChanged, this, &TForm1::clockMoved);
 }
@@ -330,6 +337,8 @@ void TForm1::createTimers()
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(50);
+    // Woken once a second in the tray, the tick must not come up to 5 % early or late.
+    Timer2->setTimerType(Qt::PreciseTimer);
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(3000);
@@ -411,11 +420,13 @@ void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     ListLocalAddresses();
+    Timer3->start();
 }
 
 void TForm1::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    Timer3->stop();
     // What the dialogs and paints of a visit to the settings took is not needed until the next.
     ReturnFreeMemory();
 }
@@ -433,7 +444,7 @@ void TForm1::Timer2Timer()
         reportTickError(ErrorMessage(error));
     }
     // An error costs one frame, never the clock.
-    Timer2->start();
+    Timer2->start(m_tick ? m_tick->msUntilNextRun() : Timer2->interval());
 }
 
 void TForm1::reportTickError(const QString &message)
