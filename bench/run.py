@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """Runs tickora and the reference programs side by side under one private Xvfb (openbox and a
 StatusNotifierItem host), case after case for several rounds, and prints medians and ratios of
-CPU time, private dirty memory (the program's own written pages), resident memory and time from
-start to the first frame shown.
+CPU time, wakeups (voluntary context switches of all its threads: each time one went to sleep
+and was woken again), private dirty memory (the program's own written pages), resident memory and
+time from start to the first frame shown.
 
 Each tickora case runs at the same time as the simplest Qt program that does the same, and is
 compared with it over the same seconds:
@@ -35,6 +36,19 @@ def cpu_seconds(pid):
         except (FileNotFoundError, ProcessLookupError):
             pass  # a thread that ended while being read
     return total / 1e9
+
+
+def wakeups(pid):
+    """Voluntary context switches over all the process's threads."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            for line in open(f"/proc/{pid}/task/{task}/status"):
+                if line.startswith("voluntary_ctxt_switches:"):
+                    total += int(line.split()[1])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended while being read
+    return total
 
 
 def rss_kib(pid):
@@ -92,12 +106,13 @@ def measure_pair(d, case, reference, seconds, warmup):
         procs.append(proc)
         firsts.append(first)
     time.sleep(warmup)
-    c0, t0 = [cpu_seconds(p.pid) for p in procs], time.monotonic()
+    w0, c0, t0 = [wakeups(p.pid) for p in procs], [cpu_seconds(p.pid) for p in procs], time.monotonic()
     time.sleep(seconds)
-    c1, t1 = [cpu_seconds(p.pid) for p in procs], time.monotonic()
+    c1, t1, w1 = [cpu_seconds(p.pid) for p in procs], time.monotonic(), [wakeups(p.pid) for p in procs]
     results = []
     for i, proc in enumerate(procs):
-        results.append({"cpu": (c1[i] - c0[i]) / (t1 - t0), "rss": rss_kib(proc.pid),
+        results.append({"cpu": (c1[i] - c0[i]) / (t1 - t0), "wakeups": (w1[i] - w0[i]) / (t1 - t0),
+                        "rss": rss_kib(proc.pid),
                         "dirty": private_dirty_kib(proc.pid), "first": firsts[i]})
     for proc in procs:
         proc.terminate()
@@ -156,14 +171,14 @@ def main():
                 references.setdefault(ref_name, []).append(theirs)
             print(f"round {round_ + 1}/{a.rounds} done", file=sys.stderr)
 
-        keys = ("cpu", "dirty", "rss", "first")
+        keys = ("cpu", "wakeups", "dirty", "rss", "first")
         if cases:
-            print(f"{'program':46} {'CPU %':>6} {'dirty MiB':>9} {'RSS MiB':>8} {'first s':>8}   "
+            print(f"{'program':46} {'CPU %':>6} {'wake/s':>6} {'dirty MiB':>9} {'RSS MiB':>8} {'first s':>8}   "
                   f"against its reference in the same runs: CPU ratio, dirty + MiB, first frame ratio")
         for name, runs in references.items():
             med = {k: statistics.median(r[k] for r in runs) for k in keys}
-            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['dirty'] / 1024:9.2f} {med['rss'] / 1024:8.1f} "
-                  f"{med['first']:8.3f}")
+            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['wakeups']:6.1f} {med['dirty'] / 1024:9.2f} "
+                  f"{med['rss'] / 1024:8.1f} {med['first']:8.3f}")
         for name, runs in results.items():
             med = {k: statistics.median(mine[k] for mine, _ in runs) for k in keys}
             # Medians of the ratios of each pair measured side by side.
@@ -171,8 +186,8 @@ def main():
             dirty = statistics.median(mine["dirty"] - theirs["dirty"] for mine, theirs in runs)
             firsts = [mine["first"] / theirs["first"] for mine, theirs in runs if theirs["first"] == theirs["first"]]
             first = statistics.median(firsts) if firsts else float("nan")
-            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['dirty'] / 1024:9.2f} {med['rss'] / 1024:8.1f} "
-                  f"{med['first']:8.3f}   {cpu:.2f}  {dirty / 1024:+.2f}  {first:.2f}")
+            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['wakeups']:6.1f} {med['dirty'] / 1024:9.2f} "
+                  f"{med['rss'] / 1024:8.1f} {med['first']:8.3f}   {cpu:.2f}  {dirty / 1024:+.2f}  {first:.2f}")
 
         if a.long:
             for hide in (False, True):
