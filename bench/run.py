@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 """Runs tickora and the reference programs side by side under one private Xvfb (openbox and a
 StatusNotifierItem host), case after case for several rounds, and prints medians and ratios of
-CPU time, private dirty memory (the program's own written pages), resident memory and time from
-start to the first frame shown.
+CPU time, wakeups (voluntary context switches of all its threads: each time one went to sleep
+and was woken again), private dirty memory (the program's own written pages), resident memory,
+time from start to the first frame shown, and how long after the turn of the wall clock's second
+the tray tip changes (median and largest, in ms, as the session bus carries it).
 
 Each tickora case runs at the same time as the simplest Qt program that does the same, and is
 compared with it over the same seconds:
@@ -35,6 +37,19 @@ def cpu_seconds(pid):
         except (FileNotFoundError, ProcessLookupError):
             pass  # a thread that ended while being read
     return total / 1e9
+
+
+def wakeups(pid):
+    """Voluntary context switches over all the process's threads."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            for line in open(f"/proc/{pid}/task/{task}/status"):
+                if line.startswith("voluntary_ctxt_switches:"):
+                    total += int(line.split()[1])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended while being read
+    return total
 
 
 def rss_kib(pid):
@@ -81,24 +96,58 @@ def start(d, argv, title, hide=False):
     return proc, first
 
 
+def first_frame_alone(d, argv, title):
+    """Starts a program while no other of ours runs, times its first frame and ends it."""
+    if not title:
+        return float("nan")
+    proc, first = start(d, argv, title)
+    proc.terminate()
+    proc.wait(timeout=10)
+    time.sleep(0.5)
+    return first
+
+
+def tip_delays(d, lines, pids):
+    """Milliseconds from the turn of the wall clock's second (where both programs' tips change)
+    to each tip change seen on the bus, by process: lines are dbus-monitor's."""
+    delays = {pid: [] for pid in pids}
+    owners = {}
+    for line in lines:
+        fields = dict(f.split("=", 1) for f in line.split() if "=" in f)
+        if not line.startswith("signal ") or fields.get("member") != "NewToolTip":
+            continue
+        sender = fields["sender"]
+        if sender not in owners:
+            r = d.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                       "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                       "string:" + sender], check=False)
+            owners[sender] = int(r.stdout.split()[-1]) if r.returncode == 0 else None
+        if owners[sender] in delays:
+            delays[owners[sender]].append(float(fields["time"]) % 1 * 1000)
+    return delays
+
+
 def measure_pair(d, case, reference, seconds, warmup):
     """Runs a case and its reference at the same time and measures both over the same seconds,
     so that whatever else the machine does weighs on both alike. Each of case and reference is
-    (argv, window title or None, hide). The reference starts first, so that each first frame is
-    timed with nothing else starting."""
-    procs, firsts = [], []
-    for argv, title, hide in (reference, case):
-        proc, first = start(d, argv, title, hide)
-        procs.append(proc)
-        firsts.append(first)
+    (argv, window title or None, hide). First frames are timed before, each program started
+    while no other of ours runs: started beside the other, one would be timed while the other
+    draws twenty frames a second and the other not."""
+    firsts = [first_frame_alone(d, argv, title) for argv, title, _ in (reference, case)]
+    procs = [start(d, argv, title, hide)[0] for argv, title, hide in (reference, case)]
     time.sleep(warmup)
-    c0, t0 = [cpu_seconds(p.pid) for p in procs], time.monotonic()
+    monitor = d.spawn(["dbus-monitor", "--session", "type='signal',member='NewToolTip'"],
+                      stdout=subprocess.PIPE, text=True)
+    w0, c0, t0 = [wakeups(p.pid) for p in procs], [cpu_seconds(p.pid) for p in procs], time.monotonic()
     time.sleep(seconds)
-    c1, t1 = [cpu_seconds(p.pid) for p in procs], time.monotonic()
+    c1, t1, w1 = [cpu_seconds(p.pid) for p in procs], time.monotonic(), [wakeups(p.pid) for p in procs]
+    monitor.terminate()
+    delays = tip_delays(d, monitor.communicate()[0].splitlines(), [p.pid for p in procs])
     results = []
     for i, proc in enumerate(procs):
-        results.append({"cpu": (c1[i] - c0[i]) / (t1 - t0), "rss": rss_kib(proc.pid),
-                        "dirty": private_dirty_kib(proc.pid), "first": firsts[i]})
+        results.append({"cpu": (c1[i] - c0[i]) / (t1 - t0), "wakeups": (w1[i] - w0[i]) / (t1 - t0),
+                        "rss": rss_kib(proc.pid), "dirty": private_dirty_kib(proc.pid), "first": firsts[i],
+                        "tip": delays[proc.pid]})
     for proc in procs:
         proc.terminate()
         proc.wait(timeout=10)
@@ -156,14 +205,21 @@ def main():
                 references.setdefault(ref_name, []).append(theirs)
             print(f"round {round_ + 1}/{a.rounds} done", file=sys.stderr)
 
-        keys = ("cpu", "dirty", "rss", "first")
+        keys = ("cpu", "wakeups", "dirty", "rss", "first")
+
+        def tip(runs):
+            """Median and largest delay of the tip's changes after the second's turn, in ms."""
+            delays = [ms for r in runs for ms in r["tip"]]
+            return f"{statistics.median(delays):4.0f} {max(delays):4.0f}" if delays else f"{'-':>4} {'-':>4}"
+
         if cases:
-            print(f"{'program':46} {'CPU %':>6} {'dirty MiB':>9} {'RSS MiB':>8} {'first s':>8}   "
-                  f"against its reference in the same runs: CPU ratio, dirty + MiB, first frame ratio")
+            print(f"{'program':46} {'CPU %':>6} {'wake/s':>6} {'dirty MiB':>9} {'RSS MiB':>8} {'first s':>8} "
+                  f"{'tip ms':>9}   against its reference in the same runs: CPU ratio, dirty + MiB, "
+                  f"first frame ratio")
         for name, runs in references.items():
             med = {k: statistics.median(r[k] for r in runs) for k in keys}
-            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['dirty'] / 1024:9.2f} {med['rss'] / 1024:8.1f} "
-                  f"{med['first']:8.3f}")
+            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['wakeups']:6.1f} {med['dirty'] / 1024:9.2f} "
+                  f"{med['rss'] / 1024:8.1f} {med['first']:8.3f} {tip(runs)}")
         for name, runs in results.items():
             med = {k: statistics.median(mine[k] for mine, _ in runs) for k in keys}
             # Medians of the ratios of each pair measured side by side.
@@ -171,8 +227,9 @@ def main():
             dirty = statistics.median(mine["dirty"] - theirs["dirty"] for mine, theirs in runs)
             firsts = [mine["first"] / theirs["first"] for mine, theirs in runs if theirs["first"] == theirs["first"]]
             first = statistics.median(firsts) if firsts else float("nan")
-            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['dirty'] / 1024:9.2f} {med['rss'] / 1024:8.1f} "
-                  f"{med['first']:8.3f}   {cpu:.2f}  {dirty / 1024:+.2f}  {first:.2f}")
+            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['wakeups']:6.1f} {med['dirty'] / 1024:9.2f} "
+                  f"{med['rss'] / 1024:8.1f} {med['first']:8.3f} {tip([mine for mine, _ in runs])}   "
+                  f"{cpu:.2f}  {dirty / 1024:+.2f}  {first:.2f}")
 
         if a.long:
             for hide in (False, True):

@@ -6,6 +6,7 @@
 #include "dop1.h"
 #include "livesettings.h"
 #include "motion.h"
+#include "tickschedule.h"
 #include "tickstate.h"
 #include "unit3.h"
 
@@ -14,7 +15,7 @@
 
 ClockTick::ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, TickOutputs &outputs,
                      const TimeSource &time)
-    : m_clock(time), m_window(clockWindow), m_settings(settings), m_outputs(outputs)
+    : m_time(time), m_clock(time), m_window(clockWindow), m_settings(settings), m_outputs(outputs)
 {
 }
 
@@ -61,6 +62,11 @@ void ClockTick::run()
         m_pictureFile.clear();
         m_frameCache.clear();
     }
+}
+
+int ClockTick::msUntilNextRun() const
+{
+    return TickSchedule::msUntilNextRun(m_time.currentMSecsSinceEpoch(), m_window->isVisible());
 }
 
 const QFont &ClockTick::clockFont(bool *changed)

@@ -25,6 +25,10 @@ public:
     // A value that does not convert raises its error; the bounce state is left as it was then.
     void run();
 
+    // Milliseconds until the next run from now: a frame's time while the clock window is shown,
+    // else until the reading changes.
+    int msUntilNextRun() const;
+
 private:
     // The clock face for the font size text; changed tells whether it was made anew.
     const QFont &clockFont(bool *changed);
@@ -32,6 +36,7 @@ private:
     void moveText();
     void drawFrame();
 
+    const TimeSource &m_time;
     ClockReader m_clock;
     TForm3 *m_window;
     const LiveSettingsView &m_settings;

@@ -312,6 +312,7 @@ void TForm3::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     m_tracker.shown();
     m_placeSettle.start();
+    emit shown();
 }
 
 // A clock closed to the tray may stay so all day: what only the window shows (the last frame, the

@@ -49,6 +49,8 @@ public:
     void placeAt(std::optional<QPoint> stored);
 
 signals:
+    // The window has been shown: the tick that sleeps while nobody sees it is needed again.
+    void shown();
     // The user has moved the window and let go of it: its outer top-left corner.
     void placeChanged(QPoint place);
     // The program's menu is asked for over the clock (right-click, menu key or Shift+F10).

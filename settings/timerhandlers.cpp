@@ -30,8 +30,9 @@ void TForm1::Timer2Timer()
     } catch (const std::exception &error) {
         reportTickError(ErrorMessage(error));
     }
-    // An error costs one frame, never the clock.
-    Timer2->start();
+    // An error costs one frame, never the clock. With the clock closed the tick sleeps until the
+    // reading can change.
+    Timer2->start(m_tick->msUntilNextRun());
 }
 
 void TForm1::reportTickError(const QString &message)

@@ -12,6 +12,7 @@
 #include "focusmarkstyle.h"
 #include "startupload.h"
 #include "storedsettings.h"
+#include "tickschedule.h"
 #include "unit3.h"
 #include "updown.h"
 
@@ -313,20 +314,31 @@ void TForm1::createTimers()
     Timer1->setInterval(10);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(50);
+    Timer2->setInterval(TickSchedule::FrameMs);
+    // Woken once a second in the tray, the tick must not come up to 5 % early or late.
+    Timer2->setTimerType(Qt::PreciseTimer);
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(3000);
     connectHandler(Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
     connectHandler(Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
     connectHandler(Timer3, &QTimer::timeout, &TForm1::Timer3Timer);
+    // A clock shown while the tick sleeps until the reading's next change is back at its frame
+    // rate at once.
+    connect(&m_clockWindow, &TForm3::shown, Timer2, [this] {
+        if (Timer2->isActive() && Timer2->remainingTime() > TickSchedule::FrameMs)
+            Timer2->start(TickSchedule::FrameMs);
+    });
 }
 
 void TForm1::start()
 {
     Timer1->start();
     Timer2->start();
-    Timer3->start();
+    // The address refresh runs while this window is shown (showEvent): nobody reads the list of
+    // a hidden one.
+    if (isVisible())
+        Timer3->start();
 }
 
 void TForm1::connectHandlers()

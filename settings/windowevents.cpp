@@ -65,11 +65,13 @@ void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     ListLocalAddresses();
+    Timer3->start();
 }
 
 void TForm1::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    Timer3->stop();
     // What the dialogs and paints of a visit to the settings took is not needed until the next.
     ReturnFreeMemory();
 }

@@ -3,6 +3,7 @@
 #include "builtinart.h"
 #include "clocktick.h"
 #include "livesettings.h"
+#include "tickschedule.h"
 #include "tickoraerror.h"
 #include "tickstate.h"
 #include "unit3.h"
@@ -110,8 +111,22 @@ private slots:
     void closedClockShowsThePictureFileAsItIsNow();
     void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data();
     void valueThatDoesNotConvertRaisesAndLeavesTheStateAlone();
+    void closedClockWakesWhenTheReadingChanges_data();
+    void closedClockWakesWhenTheReadingChanges();
+    void clockSetOrZoneChangedShowsWithinASecond_data();
+    void clockSetOrZoneChangedShowsWithinASecond();
+    void shownClockRunsEachFrameAtOnce();
 
 private:
+    // A closed clock window and a tick on a clock the test sets; the start-up load has run.
+    std::unique_ptr<ClockTick> closedClockTickOn(SetClock &clock)
+    {
+        clock.zone = QTimeZone("Asia/Kathmandu");
+        m_settings.offsetLoaded = true;
+        m_window->close();
+        return std::make_unique<ClockTick>(m_window.get(), m_settings, m_settings, clock);
+    }
+
     StandIn m_settings;
     std::unique_ptr<TForm3> m_window;
     std::unique_ptr<ClockTick> m_tick;
@@ -419,6 +434,130 @@ void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone()
     m_settings.fontSize = QStringLiteral("20");
     m_tick->run();
     QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
+}
+
+void TestClockTick::closedClockWakesWhenTheReadingChanges_data()
+{
+    QTest::addColumn<QDateTime>("at");
+    QTest::addColumn<int>("wait");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    auto utc = [](int h, int m, int s, int ms) { return QDateTime(QDate(2024, 3, 5), QTime(h, m, s, ms), Qt::UTC); };
+    QTest::newRow("a third into the second") << utc(12, 0, 0, 300) << 702 << "@541://66" << "@541://67";
+    QTest::newRow("a millisecond before the turn") << utc(12, 0, 0, 999) << 3 << "@541://66" << "@541://67";
+    QTest::newRow("on the turn") << utc(12, 0, 1, 0) << 1002 << "@541://67" << "@541://68";
+    QTest::newRow("the hundredths move on by two") << utc(12, 0, 2, 500) << 502 << "@541://68" << "@541://70";
+    QTest::newRow("the beat day begins") << utc(22, 59, 59, 500) << 502 << "@999://98" << "@0://0";
+    QTest::newRow("before 1970, an instant below zero")
+        << QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 300), Qt::UTC) << 702 << "@41://65" << "@41://66";
+}
+
+// Closed to the tray, the tick sleeps until the reading changes: woken just past the turn it
+// finds the new reading, and nothing would have changed had it woken a little earlier.
+void TestClockTick::closedClockWakesWhenTheReadingChanges()
+{
+    QFETCH(QDateTime, at);
+    QFETCH(int, wait);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    SetClock clock;
+    const auto tick = closedClockTickOn(clock);
+    clock.now = at.toMSecsSinceEpoch();
+    tick->run();
+    QCOMPARE(TrayTip, before);
+    QCOMPARE(tick->msUntilNextRun(), wait);
+
+    clock.now = at.toMSecsSinceEpoch() + wait - TickSchedule::PastTheTurnMs - 1;
+    tick->run();
+    QCOMPARE(TrayTip, before);
+    clock.now = at.toMSecsSinceEpoch() + wait;
+    tick->run();
+    QCOMPARE(TrayTip, after);
+    QVERIFY(m_settings.statusLine.endsWith(QStringLiteral("   ") + after));
+}
+
+void TestClockTick::clockSetOrZoneChangedShowsWithinASecond_data()
+{
+    QTest::addColumn<qint64>("step");
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QList<int>>("waits");
+    QTest::addColumn<QStringList>("statusLines");
+    const QByteArray kathmandu("Asia/Kathmandu");
+    QTest::newRow("set forward an hour") << qint64(3600000) << kathmandu << QList<int>{1000, 1000}
+        << QStringList{"Tue Mar 05 18:45:01 2024   GMT:13:00:01   @583://34",
+                       "Tue Mar 05 18:45:02 2024   GMT:13:00:02   @583://35"};
+    QTest::newRow("set back an hour") << qint64(-3600000) << kathmandu << QList<int>{1000, 1000}
+        << QStringList{"Tue Mar 05 16:45:01 2024   GMT:11:00:01   @500://1",
+                       "Tue Mar 05 16:45:02 2024   GMT:11:00:02   @500://2"};
+    QTest::newRow("set back half a second, into the same second") << qint64(-500) << kathmandu
+        << QList<int>{500, 1000}
+        << QStringList{"Tue Mar 05 17:45:00 2024   GMT:12:00:00   @541://66",
+                       "Tue Mar 05 17:45:01 2024   GMT:12:00:01   @541://67"};
+    QTest::newRow("set back two days") << qint64(-2 * 86400000) << kathmandu << QList<int>{1000, 1000}
+        << QStringList{"Sun Mar 03 17:45:01 2024   GMT:12:00:01   @541://67",
+                       "Sun Mar 03 17:45:02 2024   GMT:12:00:02   @541://68"};
+    QTest::newRow("zone changed to Berlin") << qint64(0) << QByteArray("Europe/Berlin") << QList<int>{1000, 1000}
+        << QStringList{"Tue Mar 05 13:00:01 2024   GMT:12:00:01   @541://67",
+                       "Tue Mar 05 13:00:02 2024   GMT:12:00:02   @541://68"};
+}
+
+// The clock is set, or the zone changed, while the tick sleeps in the tray: the tick wakes when
+// it meant to, shows the time as it is then, and from there wakes on the new clock's seconds.
+void TestClockTick::clockSetOrZoneChangedShowsWithinASecond()
+{
+    QFETCH(qint64, step);
+    QFETCH(QByteArray, zone);
+    QFETCH(QList<int>, waits);
+    QFETCH(QStringList, statusLines);
+    SetClock clock;
+    const auto tick = closedClockTickOn(clock);
+    clock.now = QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0, 300), Qt::UTC).toMSecsSinceEpoch();
+    tick->run();
+    QCOMPARE(m_settings.statusLine, QStringLiteral("Tue Mar 05 17:45:00 2024   GMT:12:00:00   @541://66"));
+    const int firstWait = tick->msUntilNextRun();
+    QCOMPARE(firstWait, 702);
+
+    // Four hundred milliseconds into the sleep; the timer goes on by its own clock and fires
+    // when it was set to.
+    clock.now += 400 + step;
+    clock.zone = QTimeZone(zone);
+    int wait = firstWait - 400;
+    QList<int> seenWaits;
+    QStringList seenLines;
+    for (int i = 0; i < 2; ++i) {
+        clock.now += wait;
+        tick->run();
+        seenLines << m_settings.statusLine;
+        wait = tick->msUntilNextRun();
+        seenWaits << wait;
+    }
+    QCOMPARE(seenLines, statusLines);
+    QCOMPARE(TrayTip, statusLines.last().section(QLatin1Char(' '), -1));
+    QCOMPARE(seenWaits, waits);
+}
+
+// Shown, the clock draws a frame every 50 ms whatever the time; closed, it sleeps; shown again,
+// the very next wait is a frame's.
+void TestClockTick::shownClockRunsEachFrameAtOnce()
+{
+    SetClock clock;
+    clock.zone = QTimeZone("Asia/Kathmandu");
+    m_settings.offsetLoaded = true;
+    ClockTick tick(m_window.get(), m_settings, m_settings, clock);
+    clock.now = QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0, 300), Qt::UTC).toMSecsSinceEpoch();
+    for (int i = 0; i < 30; ++i) {
+        tick.run();
+        QCOMPARE(tick.msUntilNextRun(), 50);
+        clock.now += 50;
+    }
+    m_window->close();
+    tick.run();
+    QCOMPARE(tick.msUntilNextRun(), 202);
+    m_window->show();
+    QCOMPARE(tick.msUntilNextRun(), 50);
+    tick.run();
+    QVERIFY(!m_window->frameBuffer().isNull());
+    QCOMPARE(tick.msUntilNextRun(), 50);
 }
 
 QTEST_MAIN(TestClockTick)
