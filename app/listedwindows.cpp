@@ -2,6 +2,7 @@
 // Looks through the windows the window manager lists: their titles, owners and workspaces.
 #include "listedwindows.h"
 
+#include "programids.h"
 #include "workspace.h"
 
 #include <QDeadlineTimer>
@@ -18,19 +19,6 @@
 namespace ListedWindows {
 
 namespace {
-
-const char ClockTitle[] = "Varnholt Tickora 4 PRESK";
-
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, false, quint16(std::strlen(name)), name), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t value = reply->atom;
-    std::free(reply);
-    return value;
-}
 
 QByteArray property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
 {
@@ -51,7 +39,7 @@ quint32 cardinal(const QByteArray &value)
 
 QByteArray clientList(xcb_connection_t *connection, xcb_window_t root)
 {
-    return property(connection, root, atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    return property(connection, root, Workspace::atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
 }
 
 // The process's parent, 0 where it cannot be read.
@@ -70,7 +58,7 @@ bool listsWindowOf(xcb_connection_t *connection, quint32 pid)
 {
     if (pid <= 1)
         return false;
-    const xcb_atom_t wmPid = atom(connection, "_NET_WM_PID");
+    const xcb_atom_t wmPid = Workspace::atom(connection, "_NET_WM_PID");
     for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
          xcb_screen_next(&screen)) {
         const QByteArray list = clientList(connection, screen.data->root);
@@ -85,13 +73,13 @@ bool listsWindowOf(xcb_connection_t *connection, quint32 pid)
 
 WId findClock(xcb_connection_t *connection)
 {
-    const xcb_atom_t name = atom(connection, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
-    const xcb_atom_t pid = atom(connection, "_NET_WM_PID");
-    const xcb_atom_t currentDesktop = atom(connection, "_NET_CURRENT_DESKTOP");
-    const xcb_atom_t desktop = atom(connection, "_NET_WM_DESKTOP");
-    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t hidden = atom(connection, "_NET_WM_STATE_HIDDEN");
+    const xcb_atom_t name = Workspace::atom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = Workspace::atom(connection, "UTF8_STRING");
+    const xcb_atom_t pid = Workspace::atom(connection, "_NET_WM_PID");
+    const xcb_atom_t currentDesktop = Workspace::atom(connection, "_NET_CURRENT_DESKTOP");
+    const xcb_atom_t desktop = Workspace::atom(connection, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = Workspace::atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t hidden = Workspace::atom(connection, "_NET_WM_STATE_HIDDEN");
     for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
          xcb_screen_next(&screen)) {
         const QByteArray list = clientList(connection, screen.data->root);
@@ -99,7 +87,7 @@ WId findClock(xcb_connection_t *connection)
         const auto *windows = reinterpret_cast<const xcb_window_t *>(list.constData());
         for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
             // The same title and our program's class: its clock, not a stranger's window.
-            if (property(connection, windows[i], name, utf8) != ClockTitle)
+            if (property(connection, windows[i], name, utf8) != ClockWindowTitle.toUtf8())
                 continue;
             if (!property(connection, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).startsWith(QByteArrayView("tickora\0", 8)))
                 continue;

@@ -5,6 +5,7 @@
 #include "designfont.h"
 #include "freememory.h"
 #include "placement.h"
+#include "programids.h"
 #include "skiptaskbar.h"
 #include "swaymove.h"
 #include "tickstate.h"
@@ -76,7 +77,7 @@ TForm3::TForm3(QWidget *parent)
       m_tracker({[this](QPoint place) { moveWindow(place); }, [this](QPoint place) { emit placeChanged(place); }})
 {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Varnholt Tickora 4 PRESK"));
+    setWindowTitle(ClockWindowTitle);
     setAttribute(Qt::WA_QuitOnClose, false);
     // The settings window's face: the status bar's, and what Qt measures the bar in when it
     // makes it (in the desktop's face it would load a face for a bar that is mostly hidden).

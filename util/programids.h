@@ -8,3 +8,5 @@
 inline const QString ApplicationId = QStringLiteral(TICKORA_APP_ID);
 // The package's name, which the program's private folders carry too.
 inline const QString PackageName = QStringLiteral(TICKORA_PACKAGE_NAME);
+// The clock window's title, by which a second start finds the running copy's clock on the display.
+inline const QString ClockWindowTitle = QStringLiteral("Varnholt Tickora 4 PRESK");

@@ -22,17 +22,6 @@ constexpr quint32 AllWorkspaces = 0xFFFFFFFF;
 // The request comes from an application, not from a pager acting for the user.
 constexpr quint32 SourceApplication = 1;
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, false, quint16(std::strlen(name)), name), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t value = reply->atom;
-    std::free(reply);
-    return value;
-}
-
 std::optional<quint32> cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
 {
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
@@ -82,6 +71,17 @@ void moveToCurrentWorkspace(xcb_connection_t *connection, xcb_window_t window)
 }
 
 } // namespace
+
+quint32 atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, quint16(std::strlen(name)), name), nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t value = reply->atom;
+    std::free(reply);
+    return value;
+}
 
 xcb_connection_t *x11Connection()
 {

@@ -2,6 +2,8 @@
 // Bringing a window to the workspace the user is on, where the window manager has workspaces.
 #pragma once
 
+#include <QtGlobal>
+
 class QWindow;
 struct xcb_connection_t;
 
@@ -9,6 +11,9 @@ namespace Workspace {
 
 // The display's connection where the program runs on X11, otherwise null.
 xcb_connection_t *x11Connection();
+
+// The display's atom of that name (XCB_ATOM_NONE where the display does not answer).
+quint32 atom(xcb_connection_t *connection, const char *name);
 
 // Moves a shown window to the current workspace (EWMH), raises it and asks for the focus. A
 // window already shown elsewhere stays there when merely shown again: it would come up unseen.

@@ -6,7 +6,7 @@ import time
 import unittest
 
 import rig
-from desktop_no_tray import CLOCK, frame
+from desktop_no_tray import frame
 
 
 class Screens(unittest.TestCase):
@@ -17,7 +17,7 @@ class Screens(unittest.TestCase):
             d.run(["xrandr", "--setmonitor", "right", "1024/270x768/203+1024+0", "none"])
             rig.write_config(d, rig.store_text(Position='"1500,200"'))
             p = d.start_tickora()
-            clock = d.wait_window(CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid)
             rig.wait_until(lambda: frame(d, clock)[:2] == (1500, 200), what="the clock on the right-hand monitor")
             # Long after the start, as a monitor is unplugged: the clock has settled at its place.
             time.sleep(2.0)
