@@ -10,6 +10,8 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 
+#include <utility>
+
 namespace RunningCopy {
 
 const QString ServiceName = ApplicationId;
@@ -75,17 +77,23 @@ void ApplicationInterface::ActivateAction(const QString &, const QVariantList &,
 
 void ApplicationInterface::request()
 {
+    if (calledFromDBus()) {
+        setDelayedReply(true);
+        m_waiting.append(message());
+    }
     if (m_pending)
         return;
     m_pending = true;
-    // Queued behind the requests already waiting, which then only find this one pending. The
-    // caller has its answer at once: it waits for the request to arrive, not for the clock.
+    // Queued behind the requests already waiting, which then only find this one pending.
     QMetaObject::invokeMethod(
         this,
         [this] {
             m_pending = false;
             // Not called from the bus's dispatch any more, but still no exception leaves here.
             ReportingErrors(m_activate);
+            const QList<QDBusMessage> waiting = std::exchange(m_waiting, {});
+            for (const QDBusMessage &call : waiting)
+                QDBusConnection::sessionBus().send(call.createReply());
         },
         Qt::QueuedConnection);
 }

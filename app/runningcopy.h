@@ -2,6 +2,8 @@
 // The running copy on the desktop's session bus: a second start reaches it there.
 #pragma once
 
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QObject>
 #include <QVariantMap>
 #include <functional>
@@ -25,8 +27,9 @@ bool activate();
 
 // The application interface's methods; every one of them brings the clock forward. Requests that
 // come faster than they are served are merged: one showing serves all that came before it, and
-// a flood of them never keeps the clock from the user's own input.
-class ApplicationInterface : public QObject
+// a flood of them never keeps the clock from the user's own input. A caller's answer comes once the
+// clock is shown, so a second start's box opens after the clock has come forward, not under it.
+class ApplicationInterface : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
@@ -43,4 +46,5 @@ private:
 
     std::function<void()> m_activate;
     bool m_pending = false;
+    QList<QDBusMessage> m_waiting;
 };

@@ -8,7 +8,12 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 class TestRunningCopy : public QObject
 {
@@ -18,6 +23,7 @@ private slots:
     void cleanupTestCase();
     void everyMethodBringsTheClockForward_data();
     void everyMethodBringsTheClockForward();
+    void callerAnsweredOnlyOnceTheClockIsShown();
     void requestsMerged_data();
     void requestsMerged();
     void requestAfterServedIsServedAgain();
@@ -27,6 +33,7 @@ private:
     QString m_address;
     QObject m_owner;
     int m_activations = 0;
+    std::function<void()> m_whileShowing;
 };
 
 void TestRunningCopy::initTestCase()
@@ -38,7 +45,11 @@ void TestRunningCopy::initTestCase()
     m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
     // Read when the program first asks for its session bus, which is below.
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-    QVERIFY(RunningCopy::serve(&m_owner, [this] { ++m_activations; }));
+    QVERIFY(RunningCopy::serve(&m_owner, [this] {
+        ++m_activations;
+        if (m_whileShowing)
+            m_whileShowing();
+    }));
 }
 
 void TestRunningCopy::cleanupTestCase()
@@ -73,6 +84,36 @@ void TestRunningCopy::everyMethodBringsTheClockForward()
     QTRY_VERIFY(answer.isFinished());
     QVERIFY2(!answer.isError(), qPrintable(answer.error().message()));
     QTRY_COMPARE(m_activations, before + 1);
+}
+
+// A second start opens its box once its call is answered: answered before the clock has come
+// forward, the box opens first and the clock then comes up over it, with the focus.
+void TestRunningCopy::callerAnsweredOnlyOnceTheClockIsShown()
+{
+    std::atomic<bool> answered = false;
+    bool answeredWhileShowing = false;
+    m_whileShowing = [&] {
+        // Long enough for an answer already sent to reach the caller's thread.
+        QDeadlineTimer deadline(1000);
+        while (!answered && !deadline.hasExpired())
+            QThread::msleep(10);
+        answeredWhileShowing = answered;
+    };
+    const int before = m_activations;
+    std::unique_ptr<QThread> caller(QThread::create([&] {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("second start"));
+        QDBusMessage call = QDBusMessage::createMethodCall(RunningCopy::ServiceName, RunningCopy::ObjectPath,
+                                                           QStringLiteral("org.freedesktop.Application"),
+                                                           QStringLiteral("Activate"));
+        call << QVariantMap();
+        bus.call(call, QDBus::Block, 10000);
+        answered = true;
+    }));
+    caller->start();
+    QTRY_VERIFY_WITH_TIMEOUT(caller->isFinished(), 15000);
+    m_whileShowing = nullptr;
+    QCOMPARE(m_activations, before + 1);
+    QVERIFY2(!answeredWhileShowing, "the caller was answered before the clock had come forward");
 }
 
 void TestRunningCopy::requestsMerged_data()
