@@ -20,6 +20,8 @@ How it is built, and what was found along the way:
   carry input. A virtual pointer goes through sway like a mouse: it drags by the title bar.
   Windows are found and measured through XWayland (xdotool, xwininfo) and sway's tree
   (`swaymsg -t get_tree`).
+- swaybar is no X client: XWayland's screenshots leave it out. grim, as sway's user, takes the
+  whole output with the bar, which is how the tray's icons are found.
 - sway draws a title bar for floating windows without telling the window: the program sees no
   frame."""
 
@@ -41,7 +43,6 @@ xwayland force
 focus_follows_mouse no
 bar {{
   position top
-  status_command none
   tray_output *
 }}
 """
@@ -63,7 +64,7 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
 
 def available():
     """Why sway cannot run here, or None."""
-    for tool in ("sway", "swaymsg", "swaybar", "Xwayland", "xhost", "wayvnc"):
+    for tool in ("sway", "swaymsg", "swaybar", "Xwayland", "xhost", "wayvnc", "grim"):
         if not any(os.access(os.path.join(d, tool), os.X_OK) for d in os.environ.get("PATH", "/usr/bin").split(":")):
             return f"{tool} is not installed"
     return None
@@ -268,6 +269,42 @@ class Sway(rig.Desktop):
             return None
         r, w = node["rect"], node["window_rect"]
         return (r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
+
+    def output_screenshot(self, path):
+        """What sway shows on its output, the bar with its tray included, as a PNG at path."""
+        wayland = [os.path.basename(p) for p in glob.glob(os.path.join(self.sway_runtime, "wayland-*"))
+                   if not p.endswith(".lock")][0]
+        r = subprocess.run(["grim", "-"], env=dict(self.sway_env, WAYLAND_DISPLAY=wayland),
+                           preexec_fn=self._drop_to_sway_user, capture_output=True, timeout=20)
+        if r.returncode != 0:
+            raise AssertionError(f"grim failed: {r.stderr.decode(errors='replace')}")
+        with open(path, "wb") as f:
+            f.write(r.stdout)
+        return self._keep(path)
+
+    def tray_icon(self):
+        """Where swaybar draws the tray's only icon, (x, y, width, height), or None while it draws
+        none. The bar is at the top and has no status line: the tray is all it draws at its
+        right end."""
+        image = rig.Image(self.output_screenshot(os.path.join(self.tmp, "sway-output.png")))
+        background = image.pixel(image.width // 2, 0)
+        bar = 0
+        while bar < image.height and image.pixel(image.width // 2, bar) == background:
+            bar += 1
+        def drawn(x):
+            return [y for y in range(bar) if image.pixel(x, y) != background]
+        # An icon's padded square ends at the bar's right end; what lies further off is the
+        # workspaces' buttons.
+        right = image.width - 1
+        while right >= image.width - bar and not drawn(right):
+            right -= 1
+        if right < image.width - bar:
+            return None
+        left, rows = right, []
+        while left >= 0 and drawn(left):
+            rows += drawn(left)
+            left -= 1
+        return (left + 1, min(rows), right - left, max(rows) - min(rows) + 1)
 
     def title_bar(self, wid):
         """The title bar sway draws above the window: (x, y, width, height)."""
