@@ -87,12 +87,12 @@ class Sway(unittest.TestCase):
             p = d.start_tickora()
             clock = d.wait_window(rig.CLOCK, pid=p.pid)
             icon = rig.wait_until(d.tray_icon, timeout=20, what="the icon in swaybar's tray")
+            ix, iy, iw, ih = icon
+            at = (ix + iw // 2, iy + ih // 2)
             width, height = d.size
             # A few rounds, the entry chosen by the pointer and by its key in turn: the menu opens
             # again once the settings are closed.
             for run in range(3):
-                ix, iy, iw, ih = icon
-                at = (ix + iw // 2, iy + ih // 2)
                 d.click_at(*at, button=3)
                 menu = menu_of(d, p.pid, clock)
                 # The right-click hides the clock, as a tray's own menu does.
