@@ -42,7 +42,7 @@ SWAY_CONFIG = """output HEADLESS-1 resolution {width}x{height} position 0 0
 xwayland force
 focus_follows_mouse no
 bar {{
-  position top
+  position {bar}
   tray_output *
 }}
 """
@@ -71,11 +71,12 @@ def available():
 
 
 class Sway(rig.Desktop):
-    """with Sway() as d: sway on a headless output of the given size, swaybar's tray, XWayland
-    as d.display; the rest of rig.Desktop's helpers work on XWayland."""
+    """with Sway() as d: sway on a headless output of the given size, swaybar's tray on a bar at
+    the top or bottom, XWayland as d.display; the rest of rig.Desktop's helpers work on XWayland."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, bar="top"):
         super().__init__(tray=None, width=width, height=height)
+        self.bar = bar
 
     def _start(self):
         self._make_home()
@@ -92,7 +93,7 @@ class Sway(rig.Desktop):
         config = os.path.join(self.tmp, "sway.conf")
         w, h = self.size
         with open(config, "w") as f:
-            f.write(SWAY_CONFIG.format(width=w, height=h))
+            f.write(SWAY_CONFIG.format(width=w, height=h, bar=self.bar))
         os.chmod(config, 0o644)
         self.sway_log = os.path.join(self.tmp, "sway.log")
         self.sway_env = {
@@ -284,27 +285,30 @@ class Sway(rig.Desktop):
 
     def tray_icon(self):
         """Where swaybar draws the tray's only icon, (x, y, width, height), or None while it draws
-        none. The bar is at the top and has no status line: the tray is all it draws at its
-        right end."""
+        none. The bar has no status line: the tray is all it draws at its right end."""
         image = rig.Image(self.output_screenshot(os.path.join(self.tmp, "sway-output.png")))
-        background = image.pixel(image.width // 2, 0)
-        bar = 0
-        while bar < image.height and image.pixel(image.width // 2, bar) == background:
-            bar += 1
+        # The bar's rows, from its outer edge in, as far as its background reaches.
+        edge = 0 if self.bar == "top" else image.height - 1
+        inward = 1 if self.bar == "top" else -1
+        background = image.pixel(image.width // 2, edge)
+        rows = []
+        while 0 <= edge + inward * len(rows) < image.height \
+                and image.pixel(image.width // 2, edge + inward * len(rows)) == background:
+            rows.append(edge + inward * len(rows))
         def drawn(x):
-            return [y for y in range(bar) if image.pixel(x, y) != background]
+            return [y for y in rows if image.pixel(x, y) != background]
         # An icon's padded square ends at the bar's right end; what lies further off is the
         # workspaces' buttons.
         right = image.width - 1
-        while right >= image.width - bar and not drawn(right):
+        while right >= image.width - len(rows) and not drawn(right):
             right -= 1
-        if right < image.width - bar:
+        if right < image.width - len(rows):
             return None
-        left, rows = right, []
+        left, icon = right, []
         while left >= 0 and drawn(left):
-            rows += drawn(left)
+            icon += drawn(left)
             left -= 1
-        return (left + 1, min(rows), right - left, max(rows) - min(rows) + 1)
+        return (left + 1, min(icon), right - left, max(icon) - min(icon) + 1)
 
     def title_bar(self, wid):
         """The title bar sway draws above the window: (x, y, width, height)."""
