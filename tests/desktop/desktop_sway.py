@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The clock on sway (sway.py): sway centres the windows it floats and draws their title bars
 itself, so the clock is put back at its place once mapped and a move by the title bar is stored
-though the window has no frame of its own; its menu opens the settings; a second start says so."""
+though the window has no frame of its own; its menu opens the settings; swaybar, which draws no
+menu of an icon's own, asks the program for it at the right-click's point; a second start says so."""
 
 import os
 import unittest
@@ -14,12 +15,21 @@ RETURN = 0xFF0D
 WHY_NOT = sway.available()
 
 
+def menu_of_now(d, pid, clock=None):
+    """The program's menus open now: its override-redirect windows."""
+    return [w for w in d.find_windows(None, pid=pid) if w != clock
+            and "Override Redirect State: yes" in d.run(["xwininfo", "-id", str(w)], check=False).stdout]
+
+
 def menu_of(d, pid, clock):
-    """The clock's menu, once it is open: the program's override-redirect window."""
-    def find():
-        return [w for w in d.find_windows(None, pid=pid) if w != clock
-                and "Override Redirect State: yes" in d.run(["xwininfo", "-id", str(w)]).stdout]
-    return rig.wait_until(find, timeout=10, what="the clock's menu")[0]
+    """The program's menu, once it is open."""
+    return rig.wait_until(lambda: menu_of_now(d, pid, clock), timeout=10, what="the program's menu")[0]
+
+
+def distance(point, rect):
+    """How far the point lies outside the rectangle (x, y, width, height), across and down."""
+    x, y, w, h = rect
+    return max(x - point[0], point[0] - (x + w), 0) + max(y - point[1], point[1] - (y + h), 0)
 
 
 @unittest.skipIf(WHY_NOT, WHY_NOT)
@@ -77,6 +87,49 @@ class Sway(unittest.TestCase):
                 d.wait_no_window(rig.SETTINGS, pid=p.pid)
                 d.wait_window(rig.CLOCK, pid=p.pid)
             self.assertIsNone(p.poll())
+
+    def test_tray_right_click_opens_the_programs_menu_there(self):
+        # On a bar at the bottom the menu cannot open below the point it is asked at.
+        for bar in ("top", "bottom"):
+            with self.subTest(bar=bar), sway.Sway(bar=bar) as d:
+                p = d.start_tickora()
+                clock = d.wait_window(rig.CLOCK, pid=p.pid)
+                icon = rig.wait_until(d.tray_icon, timeout=20, what="the icon in swaybar's tray")
+                ix, iy, iw, ih = icon
+                at = (ix + iw // 2, iy + ih // 2)
+                width, height = d.size
+                # A few rounds, the entry chosen by the pointer and by its key in turn: the menu
+                # opens again once the settings are closed.
+                for run in range(3):
+                    d.click_at(*at, button=3)
+                    menu = menu_of(d, p.pid, clock)
+                    # The right-click hides the clock, as a tray's own menu does.
+                    d.wait_no_window(rig.CLOCK, pid=p.pid)
+                    mx, my, mw, mh = d.geometry(menu)
+                    if run == 0:
+                        d.output_screenshot(os.path.join(d.tmp, f"sway-tray-menu-{bar}.png"))
+                    # At the point swaybar gave, the right-click's, moved only as far as keeps it
+                    # whole on the screen.
+                    self.assertLessEqual(distance(at, (mx, my, mw, mh)), 8, (at, (mx, my, mw, mh)))
+                    self.assertGreaterEqual(mx, 0)
+                    self.assertGreaterEqual(my, 0)
+                    self.assertLessEqual(mx + mw, width)
+                    self.assertLessEqual(my + mh, height)
+
+                    if run % 2 == 0:
+                        # "Einstellungen", the second of its three entries.
+                        d.click_at(mx + mw // 3, my + mh // 2)
+                    else:
+                        d.press_key(ord("s"))  # Ein&stellungen
+                    settings = d.wait_window(rig.SETTINGS, pid=p.pid)
+                    rig.wait_until(lambda: not menu_of_now(d, p.pid), what="the menu to close")
+                    self.assertEqual(rig.watch(p.poll, 1.0), {None})
+                    # Its Clock button is the default one: the clock comes back.
+                    rig.wait_until(lambda: d.focused() == settings, what="the settings window to have the focus")
+                    d.press_key(RETURN)
+                    d.wait_no_window(rig.SETTINGS, pid=p.pid)
+                    d.wait_window(rig.CLOCK, pid=p.pid)
+                self.assertIsNone(p.poll())
 
     def test_second_start_says_so_and_ends(self):
         with sway.Sway() as d:

@@ -20,6 +20,8 @@ How it is built, and what was found along the way:
   carry input. A virtual pointer goes through sway like a mouse: it drags by the title bar.
   Windows are found and measured through XWayland (xdotool, xwininfo) and sway's tree
   (`swaymsg -t get_tree`).
+- swaybar is no X client: XWayland's screenshots leave it out. grim, as sway's user, takes the
+  whole output with the bar, which is how the tray's icons are found.
 - sway draws a title bar for floating windows without telling the window: the program sees no
   frame."""
 
@@ -40,8 +42,7 @@ SWAY_CONFIG = """output HEADLESS-1 resolution {width}x{height} position 0 0
 xwayland force
 focus_follows_mouse no
 bar {{
-  position top
-  status_command none
+  position {bar}
   tray_output *
 }}
 """
@@ -63,18 +64,19 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
 
 def available():
     """Why sway cannot run here, or None."""
-    for tool in ("sway", "swaymsg", "swaybar", "Xwayland", "xhost", "wayvnc"):
+    for tool in ("sway", "swaymsg", "swaybar", "Xwayland", "xhost", "wayvnc", "grim"):
         if not any(os.access(os.path.join(d, tool), os.X_OK) for d in os.environ.get("PATH", "/usr/bin").split(":")):
             return f"{tool} is not installed"
     return None
 
 
 class Sway(rig.Desktop):
-    """with Sway() as d: sway on a headless output of the given size, swaybar's tray, XWayland
-    as d.display; the rest of rig.Desktop's helpers work on XWayland."""
+    """with Sway() as d: sway on a headless output of the given size, swaybar's tray on a bar at
+    the top or bottom, XWayland as d.display; the rest of rig.Desktop's helpers work on XWayland."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, bar="top"):
         super().__init__(tray=None, width=width, height=height)
+        self.bar = bar
 
     def _start(self):
         self._make_home()
@@ -91,7 +93,7 @@ class Sway(rig.Desktop):
         config = os.path.join(self.tmp, "sway.conf")
         w, h = self.size
         with open(config, "w") as f:
-            f.write(SWAY_CONFIG.format(width=w, height=h))
+            f.write(SWAY_CONFIG.format(width=w, height=h, bar=self.bar))
         os.chmod(config, 0o644)
         self.sway_log = os.path.join(self.tmp, "sway.log")
         self.sway_env = {
@@ -268,6 +270,45 @@ class Sway(rig.Desktop):
             return None
         r, w = node["rect"], node["window_rect"]
         return (r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
+
+    def output_screenshot(self, path):
+        """What sway shows on its output, the bar with its tray included, as a PNG at path."""
+        wayland = [os.path.basename(p) for p in glob.glob(os.path.join(self.sway_runtime, "wayland-*"))
+                   if not p.endswith(".lock")][0]
+        r = subprocess.run(["grim", "-"], env=dict(self.sway_env, WAYLAND_DISPLAY=wayland),
+                           preexec_fn=self._drop_to_sway_user, capture_output=True, timeout=20)
+        if r.returncode != 0:
+            raise AssertionError(f"grim failed: {r.stderr.decode(errors='replace')}")
+        with open(path, "wb") as f:
+            f.write(r.stdout)
+        return self._keep(path)
+
+    def tray_icon(self):
+        """Where swaybar draws the tray's only icon, (x, y, width, height), or None while it draws
+        none. The bar has no status line: the tray is all it draws at its right end."""
+        image = rig.Image(self.output_screenshot(os.path.join(self.tmp, "sway-output.png")))
+        # The bar's rows, from its outer edge in, as far as its background reaches.
+        edge = 0 if self.bar == "top" else image.height - 1
+        inward = 1 if self.bar == "top" else -1
+        background = image.pixel(image.width // 2, edge)
+        rows = []
+        while 0 <= edge + inward * len(rows) < image.height \
+                and image.pixel(image.width // 2, edge + inward * len(rows)) == background:
+            rows.append(edge + inward * len(rows))
+        def drawn(x):
+            return [y for y in rows if image.pixel(x, y) != background]
+        # An icon's padded square ends at the bar's right end; what lies further off is the
+        # workspaces' buttons.
+        right = image.width - 1
+        while right >= image.width - len(rows) and not drawn(right):
+            right -= 1
+        if right < image.width - len(rows):
+            return None
+        left, icon = right, []
+        while left >= 0 and drawn(left):
+            icon += drawn(left)
+            left -= 1
+        return (left + 1, min(icon), right - left, max(icon) - min(icon) + 1)
 
     def title_bar(self, wid):
         """The title bar sway draws above the window: (x, y, width, height)."""
