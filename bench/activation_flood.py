@@ -23,7 +23,6 @@ from gi.repository import GLib  # noqa: E402
 
 import rig  # noqa: E402
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
 
 
 def one_round(program, requests):
@@ -31,7 +30,7 @@ def one_round(program, requests):
     rig.TICKORA = program
     with rig.Desktop(tray="bus") as d:
         p = d.start_tickora()
-        clock = d.wait_window(CLOCK, pid=p.pid)
+        clock = d.wait_window(rig.CLOCK, pid=p.pid)
         time.sleep(0.6)
         bus = dbus.bus.BusConnection(d.env["DBUS_SESSION_BUS_ADDRESS"],
                                      mainloop=dbus.mainloop.glib.DBusGMainLoop())
@@ -49,7 +48,7 @@ def one_round(program, requests):
             pass
         start = time.monotonic()
         d.close_window(clock)
-        d.wait_no_window(CLOCK, pid=p.pid, timeout=120)
+        d.wait_no_window(rig.CLOCK, pid=p.pid, timeout=120)
         closed = time.monotonic() - start
         # Every request is answered in the end, merged or not.
         deadline = time.monotonic() + 120

@@ -159,7 +159,7 @@ def configure_busy(d, picture):
                         "statusbar=1\nstayontop=1\nTColor=8388608\ntextborder=1\n" % picture)
 
 
-CLOCK = "^Varnholt Tickora 4 PRESK$"
+CLOCK = rig.CLOCK
 REFERENCE = "^Tickora reference$"
 
 
