@@ -50,7 +50,7 @@ class BadInput(unittest.TestCase):
             if prepare:
                 prepare(d)
             p = d.start_tickora(env=env, wait_for_clock=False)
-            clock = d.wait_window(rig.CLOCK, pid=p.pid)
+            clock = d.wait_window(rig.CLOCK, pid=p.pid, timeout=rig.START_TIMEOUT)
             boxes = []
             if expect_error:
                 boxes = rig.wait_until(lambda: d.find_windows(rig.BOX, pid=p.pid), what="an error box")
