@@ -30,6 +30,15 @@ TEXT_BUTTON = (8 + 32 + 24, 8 + 176 + 12)
 EXIT_BUTTON = (320 + 44, 40 + 12)
 
 
+def store_once(d, ready, timeout=15):
+    """The store once ready(store) holds, or as it stands after the timeout, for the assertions
+    to say what is missing."""
+    try:
+        return rig.wait_until(lambda: (lambda s: s if ready(s) else None)(rig.read_config(d)), timeout=timeout)
+    except AssertionError:
+        return rig.read_config(d)
+
+
 class Journeys(unittest.TestCase):
     def start(self, d):
         return sni.start_with_item(d)
@@ -101,7 +110,9 @@ class Journeys(unittest.TestCase):
             d.run(["xdotool", "key", "Return"])
             d.wait_no_window("^Open Background-BMP$", pid=p.pid)
 
-            stored = rig.read_config(d)
+            # The dialog is gone before its handler stores the file and then the list's entry
+            # that stands for it, each a write of its own.
+            stored = store_once(d, lambda s: s.get("Pic") == "7")
             self.assertEqual(stored["TColor"], str(0x0080FF))
             self.assertEqual(stored["BColor"], str(0x00A000))
             self.assertEqual(stored["Fontsize"], "22")

@@ -27,6 +27,10 @@ CLOCK = "^Varnholt Tickora 4 PRESK$"
 SETTINGS = "^Varnholt Tickora-Clock$"
 BOX = "^Varnholt Tickora$"
 
+# How long a start may take to its first window: half a second when the machine is idle, many
+# times that when other work shares it.
+START_TIMEOUT = 60
+
 
 def _die_with_parent():
     # A child outlives a killed test runner otherwise; this makes the kernel end it too.
@@ -278,7 +282,7 @@ class Desktop:
             p = self.spawn([TICKORA], env=env, stdout=log, stderr=subprocess.STDOUT)
         p.log_path = path
         if wait_for_clock:
-            self.wait_window(CLOCK, pid=p.pid)
+            self.wait_window(CLOCK, pid=p.pid, timeout=START_TIMEOUT)
         return p
 
     # ---- windows ----
@@ -483,7 +487,7 @@ def close_clock_and_start_again(desktop, first, env=None):
     desktop.close_window(clock)
     desktop.wait_no_window(CLOCK, pid=first.pid)
     second = desktop.start_tickora(env=env, wait_for_clock=False)
-    box = desktop.wait_window("^Varnholt Tickora$", pid=second.pid)
+    box = desktop.wait_window(BOX, pid=second.pid, timeout=START_TIMEOUT)
     desktop.key(box, "Return")
     return exited(second)
 
