@@ -98,7 +98,7 @@ class TrayStatusNotifier(unittest.TestCase):
             tray.context_menu(item, 300, 200)
             rig.wait_until(lambda: popups(d, p), what="the menu")
             d.run(["xdotool", "key", "s"])
-            d.wait_window(SETTINGS, pid=p.pid)
+            d.wait_window(rig.SETTINGS, pid=p.pid)
             self.assertEqual(popups(d, p), [])
 
     def test_exit_paths_take_the_icon_away(self):
