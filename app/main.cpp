@@ -3,6 +3,7 @@
 #include "art.h"
 #include "displaychoice.h"
 #include "errorbox.h"
+#include "freememory.h"
 #include "logcategories.h"
 #include "listedwindows.h"
 #include "messagelistener.h"
@@ -60,6 +61,7 @@ void sayAnotherCopyRuns(int waitMs)
 
 int main(int argc, char *argv[])
 {
+    ShareOneHeap();
     if (!chooseDisplay())
         return 1;
     // Before Qt first touches the bus, and before any thread runs (the probe forks).

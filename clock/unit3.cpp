@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStatusBar>
 
 #include <iterator>
@@ -317,8 +318,9 @@ void TForm3::showEvent(QShowEvent *event)
 }
 
 // A clock closed to the tray may stay so all day: what only the window shows (the last frame, the
-// pictures) is let go, and made again when it is shown. Until the first tick after that, the
-// first picture or the window's own background shows instead of an old frame.
+// pictures, the style's pictures of its status bar) is let go, and made again when it is shown.
+// Until the first tick after that, the first picture or the window's own background shows
+// instead of an old frame.
 void TForm3::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
@@ -327,6 +329,7 @@ void TForm3::hideEvent(QHideEvent *event)
     m_picture = QImage();
     m_pictureIndex = -1;
     Image1->clear();
+    QPixmapCache::clear();
     ReturnFreeMemory();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QPixmapCache>
 #include <QTimer>
 
 void TForm1::paintEvent(QPaintEvent *event)
@@ -72,7 +73,9 @@ void TForm1::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     Timer3->stop();
-    // What the dialogs and paints of a visit to the settings took is not needed until the next.
+    // What the dialogs and paints of a visit to the settings took is not needed until the next:
+    // the style's pictures of the controls too, drawn again when they are next painted.
+    QPixmapCache::clear();
     ReturnFreeMemory();
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Returning freed memory: glibc's malloc_trim for the heap, and on Linux the main thread's stack
-// below where it works; other systems do their own keeping.
+// below where it works; other systems do their own keeping. With glibc, one heap for all threads.
 #include "freememory.h"
 
 #include <QtGlobal>
@@ -52,4 +52,11 @@ void ReturnFreeMemory()
     malloc_trim(0);
 #endif
     returnUnusedStack();
+}
+
+void ShareOneHeap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
 }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -45,6 +46,8 @@ private slots:
     void firstPaintHandsOverToClock();
     void minimisingHidesTheClockToo_data();
     void minimisingHidesTheClockToo();
+    void windowPutAwayLetsGoOfCachedPictures_data();
+    void windowPutAwayLetsGoOfCachedPictures();
     void settingsEntryRestoresAMinimisedWindow();
     void tabOrder();
 
@@ -369,6 +372,35 @@ void TestSettingsWindow::minimisingHidesTheClockToo_data()
     QTest::addColumn<bool>("clockShown");
     QTest::newRow("clock shown comes back on restoring") << true;
     QTest::newRow("clock the user closed stays closed") << false;
+}
+
+// The style keeps pictures of the controls it has drawn, in the program-wide cache: a window put
+// away for the day leaves none of them behind.
+void TestSettingsWindow::windowPutAwayLetsGoOfCachedPictures_data()
+{
+    QTest::addColumn<bool>("clock");
+    QTest::newRow("settings window hidden") << false;
+    QTest::newRow("clock closed to the tray") << true;
+}
+
+void TestSettingsWindow::windowPutAwayLetsGoOfCachedPictures()
+{
+    QFETCH(bool, clock);
+    m_f->passFirstPaint();
+    QWidget &window = clock ? static_cast<QWidget &>(*m_f->form3) : *m_f->form1;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString key = QStringLiteral("tickora-test-picture");
+    QPixmap cached(16, 16);
+    cached.fill(Qt::red);
+    QVERIFY(QPixmapCache::insert(key, cached));
+    if (clock)
+        window.close();
+    else
+        window.hide();
+    QVERIFY(window.isHidden());
+    QPixmap found;
+    QVERIFY(!QPixmapCache::find(key, &found));
 }
 
 void TestSettingsWindow::minimisingHidesTheClockToo()
