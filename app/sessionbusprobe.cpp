@@ -79,18 +79,25 @@ Reply watcherSaysHost(DBusConnection *bus, int timeoutMs)
     return answer;
 }
 
-quint32 ownerPid(DBusConnection *bus, const char *name, int timeoutMs)
+// Asks the bus itself; null where it answers with an error or not in time.
+DBusMessage *askBus(DBusConnection *bus, const char *method, const char *name, int timeoutMs)
 {
-    DBusMessage *call = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
-                                                     "GetConnectionUnixProcessID");
+    DBusMessage *call = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, method);
     if (!call)
-        return 0;
-    dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+        return nullptr;
+    if (name)
+        dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
     DBusError error;
     dbus_error_init(&error);
     DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, timeoutMs, &error);
     dbus_message_unref(call);
     dbus_error_free(&error);
+    return reply;
+}
+
+quint32 ownerPid(DBusConnection *bus, const char *name, int timeoutMs)
+{
+    DBusMessage *reply = askBus(bus, "GetConnectionUnixProcessID", name, timeoutMs);
     if (!reply)
         return 0;
     dbus_uint32_t pid = 0;
@@ -102,15 +109,7 @@ quint32 ownerPid(DBusConnection *bus, const char *name, int timeoutMs)
 
 bool hostOwned(DBusConnection *bus, int timeoutMs)
 {
-    DBusMessage *call = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
-                                                     "ListNames");
-    if (!call)
-        return false;
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, timeoutMs, &error);
-    dbus_message_unref(call);
-    dbus_error_free(&error);
+    DBusMessage *reply = askBus(bus, "ListNames", nullptr, timeoutMs);
     if (!reply)
         return false;
     bool found = false;
