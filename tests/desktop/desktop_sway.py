@@ -21,6 +21,14 @@ def menu_of_now(d, pid, clock=None):
             and "Override Redirect State: yes" in d.run(["xwininfo", "-id", str(w)], check=False).stdout]
 
 
+def back_to_the_clock(d, p, settings):
+    """Return in the settings window: its Clock button is the default one, so the clock comes back."""
+    rig.wait_until(lambda: d.focused() == settings, what="the settings window to have the focus")
+    d.press_key(RETURN)
+    d.wait_no_window(rig.SETTINGS, pid=p.pid)
+    d.wait_window(rig.CLOCK, pid=p.pid)
+
+
 def menu_of(d, pid, clock):
     """The program's menu, once it is open."""
     return rig.wait_until(lambda: menu_of_now(d, pid, clock), timeout=10, what="the program's menu")[0]
@@ -80,12 +88,7 @@ class Sway(unittest.TestCase):
                 rig.wait_until(lambda: p.poll() is not None or d.find_windows(rig.SETTINGS, pid=p.pid),
                                what="the settings window")
                 self.assertIsNone(p.poll(), f"the program ended at run {run}")
-                settings = d.wait_window(rig.SETTINGS, pid=p.pid)
-                # Its Clock button is the default one: the clock comes back.
-                rig.wait_until(lambda: d.focused() == settings, what="the settings window to have the focus")
-                d.press_key(RETURN)
-                d.wait_no_window(rig.SETTINGS, pid=p.pid)
-                d.wait_window(rig.CLOCK, pid=p.pid)
+                back_to_the_clock(d, p, d.wait_window(rig.SETTINGS, pid=p.pid))
             self.assertIsNone(p.poll())
 
     def test_tray_right_click_opens_the_programs_menu_there(self):
@@ -124,11 +127,7 @@ class Sway(unittest.TestCase):
                     settings = d.wait_window(rig.SETTINGS, pid=p.pid)
                     rig.wait_until(lambda: not menu_of_now(d, p.pid), what="the menu to close")
                     self.assertEqual(rig.watch(p.poll, 1.0), {None})
-                    # Its Clock button is the default one: the clock comes back.
-                    rig.wait_until(lambda: d.focused() == settings, what="the settings window to have the focus")
-                    d.press_key(RETURN)
-                    d.wait_no_window(rig.SETTINGS, pid=p.pid)
-                    d.wait_window(rig.CLOCK, pid=p.pid)
+                    back_to_the_clock(d, p, settings)
                 self.assertIsNone(p.poll())
 
     def test_second_start_says_so_and_ends(self):
