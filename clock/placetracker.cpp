@@ -86,7 +86,7 @@ bool PlaceTracker::settled()
         // be none), the whole of it on a screen. Some window managers put a window elsewhere
         // when they map it (centred, say), or a frame's width off when it is shown again.
         const QPoint target = Placement::keptOnScreens(
-            m_place, outerSize(m_framedNow ? *m_frame : QMargins()), m_screens);
+            m_place, currentOuterSize(), m_screens);
         if (moveUnlessThere(target)) {
             qCInfo(lcPlace) << "mapped at" << m_position << "instead of" << target << "- asked again";
             m_phase = Phase::AskedAgain;
@@ -105,7 +105,7 @@ bool PlaceTracker::settled()
     case Phase::Rearranging: {
         // The window manager may have pulled the window only partly onto the screens left.
         const QPoint target = Placement::keptOnScreens(
-            m_position, outerSize(m_framedNow ? *m_frame : QMargins()), m_screens);
+            m_position, currentOuterSize(), m_screens);
         // Asked once more, not for ever: a window manager may not let go of it.
         m_phase = moveUnlessThere(target) ? Phase::AskedAgain : Phase::Settled;
         return m_phase == Phase::AskedAgain;
@@ -128,7 +128,7 @@ bool PlaceTracker::screensChanged(const QList<QRect> &screens)
     // From the place the window had before, not from where the window manager may already have
     // pulled it: that is not the user's.
     const QPoint target = Placement::keptOnScreens(
-        m_place, outerSize(m_framedNow ? *m_frame : QMargins()), m_screens);
+        m_place, currentOuterSize(), m_screens);
     if (target != m_place)
         qCInfo(lcPlace) << "screens changed: the window goes to" << target << "- nothing stored";
     m_phase = Phase::Rearranging;

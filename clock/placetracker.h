@@ -66,6 +66,8 @@ private:
     };
 
     QSize outerSize(QMargins frame) const;
+    // With the frame only once the window is known to be framed now.
+    QSize currentOuterSize() const { return outerSize(m_framedNow ? *m_frame : QMargins()); }
     // Moves the window to target unless it is there already; true when it moved it.
     bool moveUnlessThere(QPoint target);
 

@@ -74,15 +74,13 @@ void TForm1::clockMenuRequested(QPoint globalPos)
 
 void TForm1::Uhrzeitanzeigen1Click()
 {
-    showClockInstead(ClockShow::BroughtForward);
+    showClockInstead();
 }
 
 void TForm1::Einstellungen1Click()
 {
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
     Workspace::bringHere(windowHandle());
 }
 

@@ -162,10 +162,10 @@ private:
     void setTabOrder();
 
     void FormPaint();
-    // The clock window in this window's place; brought forward, it is also made the active window
-    // on top of the others.
-    enum class ClockShow { FirstTime, Shown, BroughtForward };
-    void showClockInstead(ClockShow how = ClockShow::Shown);
+    // The clock window in this window's place; but for the first time, also brought to the user's
+    // workspace, on top of the others and active.
+    enum class ClockShow { FirstTime, BroughtHere };
+    void showClockInstead(ClockShow how = ClockShow::BroughtHere);
     void restoreClockPlace();
     // The program ends: the one signal every exit path gives, once.
     void endProgram();

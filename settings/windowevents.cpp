@@ -42,11 +42,8 @@ void TForm1::showClockInstead(ClockShow how)
     m_clockWindow.show();
     if (how == ClockShow::FirstTime)
         return;
-    if (how == ClockShow::BroughtForward) {
-        m_clockWindow.activateWindow();
-        m_clockWindow.raise();
-    }
-    // Shown again while the user is on another workspace, it would come up where nobody sees it.
+    // Shown again while the user is on another workspace, it would come up where nobody sees it;
+    // it comes on top of the others and becomes the active window too.
     Workspace::bringHere(m_clockWindow.windowHandle());
 }
 

@@ -31,7 +31,7 @@ def switch_to(d, workspace):
 
 
 def shown_here(d, wid):
-    """On the workspace the user is on, mapped, and above every other window of its layer."""
+    """On the workspace the user is on, and mapped."""
     here = current_workspace(d)
     if cardinal(d, wid, "_NET_WM_DESKTOP") != here:
         return False

@@ -135,8 +135,9 @@ class Sway(rig.Desktop):
         self._start_input()
 
     def _start_input(self):
-        wayland = rig.wait_until(lambda: [os.path.basename(p) for p in glob.glob(os.path.join(self.sway_runtime, "wayland-*"))
-                                          if not p.endswith(".lock")], timeout=10, what="sway's Wayland socket")[0]
+        self.wayland = rig.wait_until(lambda: [os.path.basename(p) for p in glob.glob(os.path.join(self.sway_runtime, "wayland-*"))
+                                               if not p.endswith(".lock")], timeout=10, what="sway's Wayland socket")[0]
+        wayland = self.wayland
         path = os.path.join(self.sway_runtime, "vnc.sock")
         with open(os.path.join(self.tmp, "wayvnc.log"), "w") as log:
             self._spawn_as_sway_user(["wayvnc", "--unix-socket", path], env={"WAYLAND_DISPLAY": wayland},
@@ -273,9 +274,7 @@ class Sway(rig.Desktop):
 
     def output_screenshot(self, path):
         """What sway shows on its output, the bar with its tray included, as a PNG at path."""
-        wayland = [os.path.basename(p) for p in glob.glob(os.path.join(self.sway_runtime, "wayland-*"))
-                   if not p.endswith(".lock")][0]
-        r = subprocess.run(["grim", "-"], env=dict(self.sway_env, WAYLAND_DISPLAY=wayland),
+        r = subprocess.run(["grim", "-"], env=dict(self.sway_env, WAYLAND_DISPLAY=self.wayland),
                            preexec_fn=self._drop_to_sway_user, capture_output=True, timeout=20)
         if r.returncode != 0:
             raise AssertionError(f"grim failed: {r.stderr.decode(errors='replace')}")

@@ -61,8 +61,8 @@ void TestPlaceTracker::answers_data()
 
     const QStringList designed = QStringList{OneScreen, "place 424,104"} + OpenboxMapsAt424;
     // Every wait for a frame but the last asks to be told again.
-    const QStringList unframedWait = repeated("settled", PlaceTracker::MaxUnframedSettles);
-    const QStringList unframedAgain = repeated("again", PlaceTracker::MaxUnframedSettles - 1);
+    const QStringList unframedWait = repeated("settled", 8);
+    const QStringList unframedAgain = repeated("again", 7);
 
     QTest::newRow("framed where asked: nothing stored")
         << designed << QStringList{"move 424,104", "again"};

@@ -50,6 +50,7 @@ class TestSessionBusProbe : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void probe_data();
     void probe();
     void silentBusHidden();
@@ -63,6 +64,12 @@ void TestSessionBusProbe::init()
 {
     QVERIFY(m_dir.isValid());
     m_saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// Also after a failed check: the next test must not start on this one's bus.
+void TestSessionBusProbe::cleanup()
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_saved);
 }
 
 void TestSessionBusProbe::probe_data()
@@ -89,7 +96,6 @@ void TestSessionBusProbe::probe()
     QCOMPARE(result.bus, expected);
     QVERIFY(!result.watcher);
     QVERIFY(!result.host);
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_saved);
 }
 
 void TestSessionBusProbe::silentBusHidden()
@@ -103,7 +109,6 @@ void TestSessionBusProbe::silentBusHidden()
     // Whatever asks next (Qt, a second look) finds no bus at once, not the silent one.
     QVERIFY(qgetenv("DBUS_SESSION_BUS_ADDRESS") != address);
     QCOMPARE(SessionBusProbe::probe(500).bus, SessionBusProbe::Bus::None);
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_saved);
 }
 
 QTEST_APPLESS_MAIN(TestSessionBusProbe)

@@ -153,8 +153,7 @@ QStringList entriesOf(const QString &folder)
 
 void TestStore::writerKilledMidWriteLeavesCompleteStore()
 {
-    const QStringList names = StoreNames;
-    for (const QString &name : names)
+    for (const QString &name : StoreNames)
         Dop1::WriteSetting(name, QStringLiteral("start"));
     for (int round = 0; round < 12; ++round) {
         QProcess writer;
@@ -166,7 +165,7 @@ void TestStore::writerKilledMidWriteLeavesCompleteStore()
         writer.waitForFinished();
         QSettings raw(storeFile(), QSettings::IniFormat);
         QCOMPARE(raw.status(), QSettings::NoError);
-        for (const QString &name : names) {
+        for (const QString &name : StoreNames) {
             const QString value = Dop1::ReadSetting(name);
             QVERIFY2(value != QLatin1String("0") && !value.isEmpty(), qPrintable(name + QStringLiteral(" lost")));
         }

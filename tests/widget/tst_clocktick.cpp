@@ -3,7 +3,6 @@
 #include "builtinart.h"
 #include "clocktick.h"
 #include "livesettings.h"
-#include "tickschedule.h"
 #include "tickoraerror.h"
 #include "tickstate.h"
 #include "unit3.h"
@@ -467,7 +466,8 @@ void TestClockTick::closedClockWakesWhenTheReadingChanges()
     QCOMPARE(TrayTip, before);
     QCOMPARE(tick->msUntilNextRun(), wait);
 
-    clock.now = at.toMSecsSinceEpoch() + wait - TickSchedule::PastTheTurnMs - 1;
+    // A millisecond before the turn (the wake comes 2 ms past it).
+    clock.now = at.toMSecsSinceEpoch() + wait - 3;
     tick->run();
     QCOMPARE(TrayTip, before);
     clock.now = at.toMSecsSinceEpoch() + wait;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // With both windows hidden the program sleeps: only the tick's timer runs, set for the reading's change.
 #include "formsfixture.h"
-#include "tickschedule.h"
 
 #include <QtTest>
 
@@ -43,7 +42,8 @@ void TestTraySleep::onlyTheTickWakesWhileNothingIsShown()
     form1.Timer2Timer();
     QCOMPARE(runningTimers(), QStringList{QStringLiteral("Timer2/TForm1")});
     QVERIFY(form1.Timer2->interval() > 0);
-    QVERIFY(form1.Timer2->interval() <= 1000 + TickSchedule::PastTheTurnMs);
+    // A second and the 2 ms past its turn at the most.
+    QVERIFY(form1.Timer2->interval() <= 1002);
     // A coarse timer may fire a twentieth of its interval early, before the reading has changed.
     QCOMPARE(form1.Timer2->timerType(), Qt::PreciseTimer);
 
@@ -58,11 +58,11 @@ void TestTraySleep::showingTheClockCutsTheTicksSleepShort()
 {
     TForm1 &form1 = *m_f->form1;
     // Some tick of the next second wakes more than a frame's time before the turn.
-    QTRY_VERIFY((form1.Timer2Timer(), form1.Timer2->remainingTime() > TickSchedule::FrameMs));
+    QTRY_VERIFY((form1.Timer2Timer(), form1.Timer2->remainingTime() > 50));
     m_f->form3->show();
-    QVERIFY(form1.Timer2->remainingTime() <= TickSchedule::FrameMs);
+    QVERIFY(form1.Timer2->remainingTime() <= 50);
     form1.Timer2Timer();
-    QCOMPARE(form1.Timer2->interval(), TickSchedule::FrameMs);
+    QCOMPARE(form1.Timer2->interval(), 50);
 }
 
 QTEST_MAIN(TestTraySleep)
