@@ -58,9 +58,9 @@ void ClockTick::run()
     // draws a current one, and reads the picture file afresh.
     if (m_window->isVisible()) {
         drawFrame();
-    } else if (m_frameCache.valid) {
+    } else if (m_drawing) {
         m_pictureFile.clear();
-        m_frameCache.clear();
+        m_drawing = false;
     }
 }
 
@@ -108,7 +108,8 @@ void ClockTick::moveText()
 void ClockTick::drawFrame()
 {
     FrameInput frame;
-    frame.size = m_window->outerSize();
+    // The text bounces within the outer size; what is drawn is what the window's view shows.
+    frame.size = m_window->view()->size();
     const int index = m_settings.backgroundIndex();
     if (index >= 1 && index < BuiltInBackgroundCount) {
         frame.background = &m_window->picture(index);
@@ -125,6 +126,6 @@ void ClockTick::drawFrame()
     frame.border = m_settings.textBorder();
     frame.position = QPoint(TextX, TextY);
     frame.devicePixelRatio = m_window->devicePixelRatioF();
-    ComposeFrame(m_window->frameBuffer(), frame, &m_frameCache);
-    m_window->showFrame();
+    m_window->showFrame(frame);
+    m_drawing = true;
 }

@@ -45,9 +45,10 @@ private:
     // Made again only when what they come from changes, not twenty times a second.
     QString m_fontText;
     QFont m_font;
-    FrameCache m_frameCache;
     BeatTick m_beat;
     qint64 m_beatSecond = -1;
     int m_beatOffset = 0;
     BitmapFileCache m_pictureFile;
+    // Frames have been drawn since the window was last seen hidden.
+    bool m_drawing = false;
 };

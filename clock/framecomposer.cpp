@@ -68,6 +68,17 @@ void drawTextOnce(FrameCache &cache, const FrameInput &in)
 
 void ComposeFrame(QImage &image, const FrameInput &in, FrameCache *cache)
 {
+    const QSize pixels = (QSizeF(in.size) * in.devicePixelRatio).toSize();
+    if (image.size() != pixels || image.format() != QImage::Format_RGB32) {
+        image = QImage(pixels, QImage::Format_RGB32);
+        image.setDevicePixelRatio(in.devicePixelRatio);
+    }
+    QPainter painter(&image);
+    ComposeFrame(painter, in, cache);
+}
+
+void ComposeFrame(QPainter &painter, const FrameInput &in, FrameCache *cache)
+{
     FrameCache oneOff;
     FrameCache &text = cache ? *cache : oneOff;
     if (!text.valid || text.layout.text() != in.text || text.font != in.font) {
@@ -79,13 +90,9 @@ void ComposeFrame(QImage &image, const FrameInput &in, FrameCache *cache)
         text.valid = true;
         text.drawn = QImage();
     }
-    const QSize pixels = (QSizeF(in.size) * in.devicePixelRatio).toSize();
-    if (image.size() != pixels || image.format() != QImage::Format_RGB32) {
-        image = QImage(pixels, QImage::Format_RGB32);
-        image.setDevicePixelRatio(in.devicePixelRatio);
-    }
-    image.fill(Qt::white);
-    QPainter painter(&image);
+    painter.save();
+    painter.setClipRect(QRect(QPoint(0, 0), in.size), Qt::IntersectClip);
+    painter.fillRect(QRect(QPoint(0, 0), in.size), Qt::white);
     if (in.background && !in.background->isNull())
         painter.drawImage(QPoint(0, 0), *in.background);
     if (cache && canLayOver(in)) {
@@ -94,4 +101,5 @@ void ComposeFrame(QImage &image, const FrameInput &in, FrameCache *cache)
     } else {
         drawText(painter, in, text.layout, in.position);
     }
+    painter.restore();
 }

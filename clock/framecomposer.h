@@ -8,6 +8,8 @@
 #include <QStaticText>
 #include <QString>
 
+class QPainter;
+
 // The clock face: Arial, bold, the size in points at 96 dots per inch, whatever the screen,
 // so the text keeps its size relative to the 200 x 160 window. Sizes are clamped to 1..MaxClockPoints.
 constexpr int MaxClockPoints = 144;
@@ -15,7 +17,7 @@ QFont ClockFont(int points);
 
 struct FrameInput
 {
-    QSize size;                      // the clock window's outer size
+    QSize size;                      // drawn over from the top-left corner
     const QImage *background = nullptr; // drawn unscaled at (0, 0); null or empty draws nothing
     QString text;
     QFont font;
@@ -51,3 +53,6 @@ struct FrameCache
 // size changes. Coordinates are logical pixels whatever the device pixel ratio. With a cache
 // the text is laid out and drawn only when it, its font or its colours change.
 void ComposeFrame(QImage &image, const FrameInput &input, FrameCache *cache = nullptr);
+// The same frame drawn straight onto a painter's device, over input.size from its origin: a
+// window that draws it as it is painted needs no picture of the whole frame beside its own.
+void ComposeFrame(QPainter &painter, const FrameInput &input, FrameCache *cache = nullptr);

@@ -3,6 +3,7 @@
 #include "unit3.h"
 #include "art.h"
 #include "designfont.h"
+#include "framecomposer.h"
 #include "freememory.h"
 #include "placement.h"
 #include "programids.h"
@@ -49,27 +50,65 @@ QList<QRect> usableScreenAreas()
 
 } // namespace
 
-// Paints the last composed frame over the picture holders; until the first frame it is
-// transparent, so the first picture shows.
+// Draws the last frame it was given over the picture holders, into the window's own pixels as it
+// is painted: a repaint draws that same frame again. Until the first frame it is transparent, so
+// the first picture shows.
 class FrameView : public QWidget
 {
 public:
-    FrameView(const QImage &frame, QWidget *parent) : QWidget(parent), m_frame(frame)
+    explicit FrameView(QWidget *parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
+    void show(const FrameInput &input)
+    {
+        m_input = input;
+        // A shallow copy: the owner's picture may be let go of before the next paint.
+        m_background = input.background ? *input.background : QImage();
+        m_input.background = &m_background;
+        m_input.size = size();
+        m_hasFrame = true;
+        update();
+    }
+
+    void clear()
+    {
+        m_hasFrame = false;
+        m_input = FrameInput();
+        m_background = QImage();
+        m_text.clear();
+    }
+
+    QImage frame() const
+    {
+        QImage image;
+        if (m_hasFrame)
+            ComposeFrame(image, m_input, &m_text);
+        return image;
+    }
+
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_input.size = size();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
-        if (m_frame.isNull())
+        if (!m_hasFrame)
             return;
         QPainter painter(this);
-        painter.drawImage(0, 0, m_frame);
+        ComposeFrame(painter, m_input, &m_text);
     }
 
 private:
-    const QImage &m_frame;
+    FrameInput m_input;
+    QImage m_background;
+    // Written by a const frame(): the laid-out text is what is shown, however it is read.
+    mutable FrameCache m_text;
+    bool m_hasFrame = false;
 };
 
 TForm3::TForm3(QWidget *parent)
@@ -121,7 +160,7 @@ void TForm3::createControls()
     // Only the first holder is ever seen, and its picture is given it when the window shows
     // (showEvent): the others never need theirs in memory.
 
-    m_view = new FrameView(m_frame, this);
+    m_view = new FrameView(this);
     m_view->setObjectName(QStringLiteral("FrameView"));
     m_view->setAccessibleDescription(QStringLiteral("Time of day in beats"));
     m_view->setGeometry(0, 0, 200, 160);
@@ -297,13 +336,21 @@ QWidget *TForm3::view() const
     return m_view;
 }
 
-void TForm3::showFrame()
+void TForm3::showFrame(const FrameInput &input)
 {
     // From the first frame on, the view covers everything under it: nothing beneath needs to
-    // be painted again each time it changes.
-    if (!m_view->testAttribute(Qt::WA_OpaquePaintEvent))
+    // be painted again each time it changes, and the first picture's holder is not seen again
+    // until the window is shown anew (showEvent gives it its picture back).
+    if (!m_view->testAttribute(Qt::WA_OpaquePaintEvent)) {
         m_view->setAttribute(Qt::WA_OpaquePaintEvent);
-    m_view->update();
+        Image1->clear();
+    }
+    m_view->show(input);
+}
+
+QImage TForm3::frame() const
+{
+    return m_view->frame();
 }
 
 void TForm3::showEvent(QShowEvent *event)
@@ -324,7 +371,7 @@ void TForm3::showEvent(QShowEvent *event)
 void TForm3::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_frame = QImage();
+    m_view->clear();
     m_view->setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_picture = QImage();
     m_pictureIndex = -1;

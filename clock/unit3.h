@@ -14,6 +14,7 @@ class QLabel;
 class QStatusBar;
 
 class FrameView;
+struct FrameInput;
 
 class TForm3 : public QWidget
 {
@@ -38,9 +39,12 @@ public:
     void setReadingName(const QString &reading);
     QWidget *view() const;
 
-    // The working image of the next frame; showFrame() puts it on screen.
-    QImage &frameBuffer() { return m_frame; }
-    void showFrame();
+    // Puts a frame on screen. Only what it is made from is kept (the background shared with its
+    // owner, the drawn text): the view draws it as it is painted, over the view's whole size.
+    void showFrame(const FrameInput &input);
+    // The frame as the view shows it, of the view's size; null before the first frame and after
+    // the window has been hidden.
+    QImage frame() const;
 
     void setVisible(bool visible) override;
 
@@ -88,7 +92,6 @@ private:
     mutable QImage m_picture;
     mutable int m_pictureIndex = -1;
     mutable qreal m_pictureRatio = 0;
-    QImage m_frame;
     FrameView *m_view = nullptr;
     mutable QMargins m_frameMargins;
     PlaceTracker m_tracker;

@@ -6,6 +6,7 @@
 #include "framecomposer.h"
 
 #include <QFontInfo>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -65,6 +66,8 @@ private slots:
     void keptTextGivesTheSamePixelsAsDrawing_data();
     void keptTextGivesTheSamePixelsAsDrawing();
     void keptTextFollowsEachChange();
+    void paintedFrameCoversOnlyItsSize_data();
+    void paintedFrameCoversOnlyItsSize();
     void bitmapCacheRejectsNonBitmapsAndSeesChanges();
     void clearedBitmapCacheReadsTheUnchangedFileAgain();
     void bitmapCacheHoldsOnlyTheDrawableCorner_data();
@@ -316,6 +319,43 @@ void TestFrameComposer::keptTextFollowsEachChange()
     cache.clear();
     in.border = true;
     QVERIFY(same());
+}
+
+void TestFrameComposer::paintedFrameCoversOnlyItsSize_data()
+{
+    QTest::addColumn<bool>("border");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("plain, drawn") << false << false;
+    QTest::newRow("outlined, drawn") << true << false;
+    QTest::newRow("outlined, laid over") << true << true;
+}
+
+// A window draws the frame straight into its own pixels: inside the frame's size they are the
+// frame's, and nothing is drawn past it, not even the text that runs over its edge.
+void TestFrameComposer::paintedFrameCoversOnlyItsSize()
+{
+    QFETCH(bool, border);
+    QFETCH(bool, kept);
+    FrameInput in = input(border);
+    in.size = QSize(200, 160);
+    in.position = QPoint(150, 140);
+    QImage background(120, 100, QImage::Format_RGB32);
+    background.fill(Qt::yellow);
+    in.background = &background;
+    QImage alone;
+    ComposeFrame(alone, in);
+
+    QImage device(260, 220, QImage::Format_RGB32);
+    device.fill(Qt::black);
+    FrameCache cache;
+    {
+        QPainter painter(&device);
+        ComposeFrame(painter, in, kept ? &cache : nullptr);
+    }
+    QCOMPARE(device.copy(0, 0, 200, 160), alone);
+    QVERIFY(countPixels(alone, Qt::red, QRect(150, 140, 50, 20)) > 10);  // the text reaches the edge
+    QCOMPARE(countPixels(device, Qt::black, QRect(200, 0, 60, 220)), 60 * 220);
+    QCOMPARE(countPixels(device, Qt::black, QRect(0, 160, 200, 60)), 200 * 60);
 }
 
 void TestFrameComposer::bitmapCacheRejectsNonBitmapsAndSeesChanges()

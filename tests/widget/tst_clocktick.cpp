@@ -115,6 +115,8 @@ private slots:
     void clockSetOrZoneChangedShowsWithinASecond_data();
     void clockSetOrZoneChangedShowsWithinASecond();
     void shownClockRunsEachFrameAtOnce();
+    void repaintDrawsTheLastFrameAgain();
+    void firstPictureIsHeldOnlyUntilAFrameCoversIt();
 
 private:
     // A closed clock window and a tick on a clock the test sets; the start-up load has run.
@@ -141,7 +143,7 @@ void TestClockTick::publishesTheReadingEverywhere()
     QVERIFY(m_settings.statusLine.endsWith(QStringLiteral("   ") + reading));
     QVERIFY(m_window->StatusBar1->currentMessage().endsWith(QStringLiteral("  ") + reading));
     QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
-    QCOMPARE(m_window->frameBuffer().size(), m_window->outerSize());
+    QCOMPARE(m_window->frame().size(), QSize(200, 160));
 }
 
 void TestClockTick::offsetIsKeptCurrentOnlyOnceLoaded()
@@ -266,7 +268,7 @@ void TestClockTick::readsTheSettingsAfreshEachTick()
     TextX = TextY = 60;
     m_tick->run();
     const QSize small = m_window->Label6->size();
-    QImage frame = m_window->frameBuffer();
+    QImage frame = m_window->frame();
     QVERIFY(count(frame, Qt::red) > 20);   // text colour 0x0000FF is red
     QVERIFY(count(frame, Qt::blue) > 20);  // border colour 0xFF0000 is blue
     QCOMPARE(frame.pixelColor(5, 150), ArtFile("presk").pixelColor(5, 150));
@@ -275,7 +277,7 @@ void TestClockTick::readsTheSettingsAfreshEachTick()
     m_settings.border = false;
     m_settings.background = 3;
     m_tick->run();
-    frame = m_window->frameBuffer();
+    frame = m_window->frame();
     QVERIFY(m_window->Label6->width() > small.width() * 4 / 3);
     QCOMPARE(count(frame, Qt::blue), 0);
     QCOMPARE(frame.pixelColor(5, 150), ArtFile("lumira").pixelColor(5, 150));
@@ -289,16 +291,16 @@ void TestClockTick::readsTheSettingsAfreshEachTick()
     m_settings.background = 7;
     m_settings.picture = file;
     m_tick->run();
-    QCOMPARE(m_window->frameBuffer().pixelColor(5, 5), QColor(Qt::yellow));
-    QCOMPARE(m_window->frameBuffer().pixelColor(5, 150), QColor(Qt::white));
+    QCOMPARE(m_window->frame().pixelColor(5, 5), QColor(Qt::yellow));
+    QCOMPARE(m_window->frame().pixelColor(5, 150), QColor(Qt::white));
     // A file that is no Windows bitmap, or none at all: the frame without a background, and
     // no error.
     QVERIFY(picture.save(file, "PNG"));
     m_tick->run();
-    QCOMPARE(m_window->frameBuffer().pixelColor(5, 5), QColor(Qt::white));
+    QCOMPARE(m_window->frame().pixelColor(5, 5), QColor(Qt::white));
     m_settings.picture = dir.filePath(QStringLiteral("missing.bmp"));
     m_tick->run();
-    QCOMPARE(m_window->frameBuffer().pixelColor(5, 5), QColor(Qt::white));
+    QCOMPARE(m_window->frame().pixelColor(5, 5), QColor(Qt::white));
 }
 
 void TestClockTick::bottomTurnsTheTextOnlyWhileTheFlagIsSet()
@@ -333,7 +335,7 @@ void TestClockTick::closedClockGoesOnAndShowsACurrentFrameAgain()
 
     m_window->show();
     m_tick->run();
-    const QImage frame = m_window->frameBuffer();
+    const QImage frame = m_window->frame();
     auto textRows = [&frame](int from, int to) {
         int n = 0;
         for (int y = from; y < to; ++y)
@@ -370,7 +372,7 @@ void TestClockTick::backgroundIndexChoosesThePicture()
     m_settings.background = index;
     m_tick->run();
     // The text stands at the top left; the lower half of the frame is the picture alone.
-    const QImage frame = m_window->frameBuffer();
+    const QImage frame = m_window->frame();
     const QImage expected = ArtFile(picture);
     const QRect lower(0, 80, 200, 80);
     QCOMPARE(frame.copy(lower).convertToFormat(QImage::Format_RGB32),
@@ -400,7 +402,7 @@ void TestClockTick::closedClockShowsThePictureFileAsItIsNow()
     m_settings.background = 7;
     m_settings.picture = path;
     m_tick->run();
-    QCOMPARE(m_window->frameBuffer().pixelColor(150, 5), QColor(Qt::green));
+    QCOMPARE(m_window->frame().pixelColor(150, 5), QColor(Qt::green));
 
     m_window->close();
     m_tick->run();
@@ -411,7 +413,7 @@ void TestClockTick::closedClockShowsThePictureFileAsItIsNow()
     m_tick->run();
     m_window->show();
     m_tick->run();
-    QCOMPARE(m_window->frameBuffer().pixelColor(150, 5), QColor(changedMeanwhile ? Qt::blue : Qt::green));
+    QCOMPARE(m_window->frame().pixelColor(150, 5), QColor(changedMeanwhile ? Qt::blue : Qt::green));
 }
 
 void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone_data()
@@ -556,9 +558,47 @@ void TestClockTick::shownClockRunsEachFrameAtOnce()
     m_window->show();
     QCOMPARE(tick.msUntilNextRun(), 50);
     tick.run();
-    QVERIFY(!m_window->frameBuffer().isNull());
+    QVERIFY(!m_window->frame().isNull());
     QCOMPARE(tick.msUntilNextRun(), 50);
 }
 
 QTEST_MAIN(TestClockTick)
 #include "tst_clocktick.moc"
+
+// The view draws the frame as it is painted: a repaint between two ticks draws the frame of the
+// last tick, not the settings as they are meanwhile.
+void TestClockTick::repaintDrawsTheLastFrameAgain()
+{
+    TextX = TextY = 60;
+    m_tick->run();
+    const QImage frame = m_window->frame();
+    QVERIFY(count(frame, Qt::red) > 20);
+    QCOMPARE(m_window->view()->grab().toImage().convertToFormat(QImage::Format_RGB32), frame);
+
+    m_settings.text = 0x00FF00;
+    QCOMPARE(m_window->view()->grab().toImage().convertToFormat(QImage::Format_RGB32), frame);
+    m_tick->run();
+    const QImage next = m_window->view()->grab().toImage();
+    QCOMPARE(count(next, Qt::red), 0);
+    QVERIFY(count(next, Qt::green) > 20);
+}
+
+// Until the first frame of each showing, the first picture's holder is what the window shows;
+// after it the holder is covered, and the picture is not held for it.
+void TestClockTick::firstPictureIsHeldOnlyUntilAFrameCoversIt()
+{
+    const QImage presk = ArtFile("presk").convertToFormat(QImage::Format_RGB32);
+    auto shown = [this] { return m_window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    for (int showing = 0; showing < 2; ++showing) {
+        QVERIFY(!m_window->Image1->pixmap().isNull());
+        QCOMPARE(shown().pixelColor(5, 150), presk.pixelColor(5, 150));
+        QCOMPARE(shown().pixelColor(150, 5), presk.pixelColor(150, 5));
+        m_settings.background = 3;
+        m_tick->run();
+        QVERIFY(m_window->Image1->pixmap().isNull());
+        QCOMPARE(shown().pixelColor(5, 150), ArtFile("lumira").pixelColor(5, 150));
+        m_window->close();
+        m_tick->run();
+        m_window->show();
+    }
+}

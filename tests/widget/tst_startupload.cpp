@@ -69,7 +69,7 @@ void TestStartupLoad::firstRunStoresAndLoadsDefaults()
     m_f->form3->show();
     TextX = TextY = 60;
     f.Timer2Timer();
-    const QImage frame = m_f->form3->frameBuffer();
+    const QImage frame = m_f->form3->frame();
     bool navy = false, rose = false;
     for (int y = 60; y < 100; ++y)
         for (int x = 60; x < frame.width(); ++x) {
@@ -180,7 +180,7 @@ void TestStartupLoad::storedValues()
     // The bottom rows of the first frame, below the text: the background alone.
     const QRect bottom(0, 150, 200, 10);
     const QImage expected = frame.isNull() ? yellow : ArtFile(frame);
-    QCOMPARE(m_f->form3->frameBuffer().copy(bottom).convertToFormat(QImage::Format_RGB32),
+    QCOMPARE(m_f->form3->frame().copy(bottom).convertToFormat(QImage::Format_RGB32),
              expected.copy(bottom).convertToFormat(QImage::Format_RGB32));
 }
 

@@ -40,7 +40,7 @@ private:
     QImage tick()
     {
         m_f->form1->Timer2Timer();
-        return m_f->form3->frameBuffer();
+        return m_f->form3->frame();
     }
     std::unique_ptr<FormsFixture> m_f;
 };
@@ -122,7 +122,7 @@ void TestTick::framePixels()
     TextX = TextY = 80;
 
     const QImage frame = tick();
-    QCOMPARE(frame.size(), m_f->form3->outerSize());
+    QCOMPARE(frame.size(), QSize(200, 160));  // the view: the window, frame and status bar left out
     for (const QPoint p : {QPoint(5, 5), QPoint(150, 20), QPoint(30, 150)}) {
         QColor expected = Qt::white;
         if (!expectedPicture.isNull())
