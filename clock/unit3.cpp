@@ -61,18 +61,18 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-    void show(const FrameInput &input)
+    void showFrame(const FrameInput &input)
     {
         m_input = input;
-        // A shallow copy: the owner's picture may be let go of before the next paint.
+        // A shallow copy: the owner's picture may be let go of, or the owner gone (the tick
+        // goes before the window at the end), before the next paint.
         m_background = input.background ? *input.background : QImage();
         m_input.background = &m_background;
-        m_input.size = size();
         m_hasFrame = true;
         update();
     }
 
-    void clear()
+    void clearFrame()
     {
         m_hasFrame = false;
         m_input = FrameInput();
@@ -345,7 +345,7 @@ void TForm3::showFrame(const FrameInput &input)
         m_view->setAttribute(Qt::WA_OpaquePaintEvent);
         Image1->clear();
     }
-    m_view->show(input);
+    m_view->showFrame(input);
 }
 
 QImage TForm3::frame() const
@@ -371,7 +371,7 @@ void TForm3::showEvent(QShowEvent *event)
 void TForm3::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_view->clear();
+    m_view->clearFrame();
     m_view->setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_picture = QImage();
     m_pictureIndex = -1;
