@@ -3,8 +3,8 @@
 // elsewhere than the pointer last moved is moved back there, event and root positions alike.
 #include "pointerjumps.h"
 
-#ifdef TICKORA_HAVE_XCB
 #include "pointertrail.h"
+#include "workspace.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -86,10 +86,9 @@ private:
 
 void KeepClicksWherePointerMoved()
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t *c = Workspace::x11Connection();
+    if (!c)
         return;
-    xcb_connection_t *c = x11->connection();
     static const char name[] = "XInputExtension";
     xcb_query_extension_reply_t *reply
         = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
@@ -100,6 +99,3 @@ void KeepClicksWherePointerMoved()
     }
     free(reply);
 }
-#else
-void KeepClicksWherePointerMoved() {}
-#endif
