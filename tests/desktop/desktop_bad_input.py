@@ -3,9 +3,7 @@
 no hang, no crash, the clock still ticking, stored settings that were not touched intact, and
 an error box where one is due."""
 
-import itertools
 import os
-import random
 import shutil
 import socket
 import subprocess
@@ -54,19 +52,8 @@ class BadInput(unittest.TestCase):
             boxes = []
             if expect_error:
                 boxes = rig.wait_until(lambda: d.find_windows(rig.BOX, pid=p.pid), what="an error box")
-            # Still ticking: the frames change under any error box. A text too large for the
-            # window only steps two pixels back and forth, every other frame alike: looks at a
-            # steady pace can fall in step with the tick and see one of the two frames only, so
-            # the pauses between them are uneven, and as many as a loaded machine needs.
-            a = d.screenshot(os.path.join(d.tmp, "a.png"), clock)
-            looks = itertools.count()
-
-            def moved():
-                time.sleep(random.uniform(0.05, 0.3))
-                b = d.screenshot(os.path.join(d.tmp, f"b{next(looks)}.png"), clock)
-                return rig.images_differ(a, b)
-
-            rig.wait_until(moved, timeout=20, interval=0, what="a frame that differs: the clock stood still")
+            # Still ticking: the frames change under any error box.
+            rig.wait_ticking(d, clock)
             if not expect_error:
                 self.assertEqual(d.find_windows(rig.BOX, pid=p.pid), [])
             if tray == "sni":

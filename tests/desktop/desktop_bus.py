@@ -1,11 +1,9 @@
 # SPDX-License-Identifier: MIT
 """The session bus as the program meets it: a bus or a tray watcher that never answers holds
-neither a first nor a second start; a tray counts only while a host is on the bus; a flood of
-activation requests leaves the clock answering the user."""
+neither a first nor a second start; a tray counts only while a host is on the bus."""
 
 import os
 import socket
-import subprocess
 import threading
 import time
 import unittest

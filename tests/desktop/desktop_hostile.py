@@ -55,17 +55,6 @@ class Flipper:
 
 
 class Hostile(unittest.TestCase):
-    def assert_ticking(self, d, clock):
-        """The frames change: a text too large for the window steps back and forth, so several
-        looks over more than a hundredth of a beat."""
-        a = d.screenshot(os.path.join(d.tmp, "a.png"), clock)
-        for i in range(8):
-            time.sleep(0.25)
-            b = d.screenshot(os.path.join(d.tmp, f"b{i}.png"), clock)
-            if rig.images_differ(a, b):
-                return
-        self.fail("the clock stood still")
-
     def assert_ends_on_sigterm(self, p):
         p.send_signal(signal.SIGTERM)
         self.assertEqual(rig.exited(p, timeout=10), 0, "the program did not end on SIGTERM")
@@ -92,9 +81,9 @@ class Hostile(unittest.TestCase):
             # Twenty ticks a second, each looking at the path: a few seconds of flipping give the
             # name ample time to change between a look at it and an open of it.
             with Flipper(link, picture, fifo) as flipper:
-                self.assert_ticking(d, clock)
+                rig.wait_ticking(d, clock)
                 time.sleep(3)
-                self.assert_ticking(d, clock)
+                rig.wait_ticking(d, clock)
             self.assertGreater(flipper.flips, 1000)
             self.assertIsNone(p.poll(), "the program ended")
             self.assertEqual(d.find_windows(rig.BOX, pid=p.pid), [])
@@ -125,7 +114,7 @@ class Hostile(unittest.TestCase):
                 p = d.start_tickora(wait_for_clock=False)
                 clock = d.wait_window(rig.CLOCK, pid=p.pid)
                 rig.wait_until(lambda: d.find_windows(rig.BOX, pid=p.pid), what="an error box")
-                self.assert_ticking(d, clock)
+                rig.wait_ticking(d, clock)
                 self.assertEqual(len(d.find_windows(rig.BOX, pid=p.pid)), 1, "one error box for the whole load")
                 self.assertEqual(rig.read_config(d), {} if config is None else rig.DEFAULT_STORE)
                 self.assert_ends_on_sigterm(p)
@@ -134,9 +123,10 @@ class Hostile(unittest.TestCase):
         # The settings folder on a file system of sixteen pages, filled to a few pages: the
         # start's writes either go through whole or fail with an error box and leave the store
         # as it was. Either way every stored value is still there, and the clock goes on.
-        values = dict(rig.DEFAULT_STORE, TColor="255", BColor="65280", Fontsize="30", Pic="3", statusbar="1",
-                      Extern="/pictures/" + "p" * 6000 + ".bmp")
-        text = "[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items())
+        changes = dict(TColor="255", BColor="65280", Fontsize="30", Pic="3", statusbar="1",
+                       Extern="/pictures/" + "p" * 6000 + ".bmp")
+        values = dict(rig.DEFAULT_STORE, **changes)
+        text = rig.store_text(**changes)
         for free in (0, 1, 2, 3, 4, 8):
             with self.subTest(f"{free} pages free"), rig.Desktop() as d:
                 folder = os.path.join(d.config_dir, "Varnholt")
@@ -172,7 +162,7 @@ class Hostile(unittest.TestCase):
                         with open(store_path, "rb") as f:
                             self.assertEqual(f.read(), before)
                     self.assertEqual(rig.read_config(d), values)
-                    self.assert_ticking(d, clock)
+                    rig.wait_ticking(d, clock)
                     self.assert_ends_on_sigterm(p)
                 finally:
                     subprocess.run(["umount", "-l", folder])
@@ -222,7 +212,7 @@ class Hostile(unittest.TestCase):
                 rig.wait_until(lambda: len(d.find_windows(".*", pid=p.pid)) > 1, what="the clock's menu")
                 d.run(["xdotool", "key", "s"])
                 d.wait_window(rig.SETTINGS, pid=p.pid, timeout=20)
-                self.assert_ticking(d, clock)
+                rig.wait_ticking(d, clock)
             finally:
                 for peer in peers:
                     peer.close()

@@ -15,12 +15,6 @@ RETURN = 0xFF0D
 WHY_NOT = sway.available()
 
 
-def menu_of_now(d, pid, clock=None):
-    """The program's menus open now: its override-redirect windows."""
-    return [w for w in d.find_windows(None, pid=pid) if w != clock
-            and "Override Redirect State: yes" in d.run(["xwininfo", "-id", str(w)], check=False).stdout]
-
-
 def back_to_the_clock(d, p, settings):
     """Return in the settings window: its Clock button is the default one, so the clock comes back."""
     rig.wait_until(lambda: d.focused() == settings, what="the settings window to have the focus")
@@ -31,7 +25,7 @@ def back_to_the_clock(d, p, settings):
 
 def menu_of(d, pid, clock):
     """The program's menu, once it is open."""
-    return rig.wait_until(lambda: menu_of_now(d, pid, clock), timeout=10, what="the program's menu")[0]
+    return rig.wait_until(lambda: d.popups(pid, besides=(clock,)), timeout=10, what="the program's menu")[0]
 
 
 def distance(point, rect):
@@ -125,7 +119,7 @@ class Sway(unittest.TestCase):
                     else:
                         d.press_key(ord("s"))  # Ein&stellungen
                     settings = d.wait_window(rig.SETTINGS, pid=p.pid)
-                    rig.wait_until(lambda: not menu_of_now(d, p.pid), what="the menu to close")
+                    rig.wait_until(lambda: not d.popups(p.pid), what="the menu to close")
                     self.assertEqual(rig.watch(p.poll, 1.0), {None})
                     back_to_the_clock(d, p, settings)
                 self.assertIsNone(p.poll())

@@ -65,12 +65,6 @@ class TrayStatusNotifier(unittest.TestCase):
             rig.wait_until(lambda: tray.items() == [], what="the item to go")
 
     def test_host_asks_for_the_menu_at_a_point(self):
-        def popups(d, p):
-            # The menu is a window of the program's own that no window manager frames.
-            return [w for w in d.find_windows(None, pid=p.pid)
-                    if "override-redirect" in d.run(["xwininfo", "-wm", "-id", str(w)], check=False).stdout
-                    or "Override Redirect State: yes" in d.run(["xwininfo", "-all", "-id", str(w)], check=False).stdout]
-
         with rig.Desktop(tray="sni") as d:
             p, tray, item = self.start(d)
             # (point asked, where the menu's corner must lie): on the screen as asked; off its
@@ -78,7 +72,7 @@ class TrayStatusNotifier(unittest.TestCase):
             for asked, corner in [((300, 200), (300, 200)), ((5000, 5000), None), ((-400, -300), (0, 0))]:
                 with self.subTest(asked=asked):
                     tray.context_menu(item, *asked)
-                    menu = rig.wait_until(lambda: popups(d, p), what="the menu")[0]
+                    menu = rig.wait_until(lambda: d.popups(p.pid), what="the menu")[0]
                     x, y, w, h = d.geometry(menu)
                     if corner:
                         self.assertLess(abs(x - corner[0]) + abs(y - corner[1]), 3, (x, y))
@@ -90,16 +84,16 @@ class TrayStatusNotifier(unittest.TestCase):
                     d.wait_no_window(rig.CLOCK, pid=p.pid)
                     d.screenshot(os.path.join(d.tmp, "host-menu.png"))
                     d.run(["xdotool", "key", "Escape"])
-                    rig.wait_until(lambda: not popups(d, p), what="the menu to close")
+                    rig.wait_until(lambda: not d.popups(p.pid), what="the menu to close")
                     tray.activate(item)
                     d.wait_window(rig.CLOCK, pid=p.pid)
 
             # Its entries are the program's: Ein&stellungen opens the settings.
             tray.context_menu(item, 300, 200)
-            rig.wait_until(lambda: popups(d, p), what="the menu")
+            rig.wait_until(lambda: d.popups(p.pid), what="the menu")
             d.run(["xdotool", "key", "s"])
             d.wait_window(rig.SETTINGS, pid=p.pid)
-            self.assertEqual(popups(d, p), [])
+            self.assertEqual(d.popups(p.pid), [])
 
     def test_exit_paths_take_the_icon_away(self):
         def exit_button(d, settings):

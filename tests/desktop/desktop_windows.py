@@ -48,10 +48,14 @@ class Windows(unittest.TestCase):
             time.sleep(0.6)  # the frame
             second = d.start_tickora(wait_for_clock=False)
             box = d.wait_window(rig.BOX, pid=second.pid)
-            rig.wait_until(lambda: box in stacking(d), what="the box to be managed")
-            time.sleep(0.5)
-            order = stacking(d)
-            self.assertGreater(order.index(box), order.index(clock), order)
+            def box_above():
+                order = stacking(d)
+                return box in order and clock in order and order.index(box) > order.index(clock)
+
+            # Above once the window manager has taken it on, and it stays there while the clock
+            # goes on raising itself each tick.
+            rig.wait_until(box_above, what="the box above the clock")
+            self.assertEqual(rig.watch(box_above, 0.5, interval=0.05), {True}, stacking(d))
             bx, by, bw, bh = d.geometry(box)
             cx, cy, cw, ch = d.geometry(clock)
             # They do overlap: otherwise the order would show nothing.

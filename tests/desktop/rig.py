@@ -4,7 +4,9 @@ to start the real program, find its windows, read their geometry and take screen
 Every process it starts dies with it, also when a test fails or the test runner is killed."""
 
 import ctypes
+import itertools
 import os
+import random
 import re
 import shutil
 import signal
@@ -196,8 +198,9 @@ class Desktop:
         on demand (for example a panel's settings daemon), and no others."""
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self._private_bus("bus", activatable)
 
-    def _private_bus(self, name, activatable=()):
-        """Starts a bus daemon of our own, its files named after name, and returns its address."""
+    def _private_bus(self, name, activatable=(), any_user=False):
+        """Starts a bus daemon of our own, its files named after name, and returns its address.
+        any_user: processes of other users may connect too (a compositor run as another user)."""
         address_file = os.path.join(self.tmp, f"{name}-address")
         config = os.path.join(self.tmp, f"{name}.conf")
         services = ""
@@ -216,6 +219,7 @@ class Desktop:
   <auth>EXTERNAL</auth>
 {services}
   <policy context="default">
+{'    <allow user="*"/>' if any_user else ''}
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
@@ -297,6 +301,11 @@ class Desktop:
             argv += [f"--{by}", pattern]
         r = self.run(argv, check=False)
         return [int(w) for w in r.stdout.split()]
+
+    def popups(self, pid, besides=()):
+        """The program's menus open now: its windows no window manager frames (override-redirect)."""
+        return [w for w in self.find_windows(None, pid=pid) if w not in besides
+                and "Override Redirect State: yes" in self.run(["xwininfo", "-id", str(w)], check=False).stdout]
 
     def wait_window(self, pattern, pid=None, timeout=15):
         return wait_until(lambda: self.find_windows(pattern, pid=pid), timeout=timeout,
@@ -419,6 +428,22 @@ def images_differ(a, b, region=None):
     r = subprocess.run(argv + [a, b, "null:"], capture_output=True, text=True)
     count = float(r.stderr.split()[0]) if r.stderr.strip() else 0
     return count > 0
+
+
+def wait_ticking(desktop, window, timeout=20):
+    """Waits for a frame of the window that differs from the first one looked at: the clock goes
+    on. A text too large for the window only steps two pixels back and forth, every other frame
+    alike: looks at a steady pace can fall in step with the tick and see one of the two frames
+    only, so the pauses between them are uneven, and as many as a loaded machine needs."""
+    a = desktop.screenshot(os.path.join(desktop.tmp, "ticking-a.png"), window)
+    looks = itertools.count()
+
+    def moved():
+        time.sleep(random.uniform(0.05, 0.3))
+        b = desktop.screenshot(os.path.join(desktop.tmp, f"ticking-b{next(looks)}.png"), window)
+        return images_differ(a, b)
+
+    wait_until(moved, timeout=timeout, interval=0, what="a frame that differs: the clock stood still")
 
 
 def rss_kib(pid):

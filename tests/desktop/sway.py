@@ -47,21 +47,6 @@ bar {{
 }}
 """
 
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir={folder}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
 def available():
     """Why sway cannot run here, or None."""
     for tool in ("sway", "swaymsg", "swaybar", "Xwayland", "xhost", "wayvnc", "grim"):
@@ -89,7 +74,8 @@ class Sway(rig.Desktop):
         os.chmod(self.tmp, 0o755)
         self.sway_runtime = self._folder("sway-runtime", 0o700)
         sway_home = self._folder("sway-home", 0o755)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._open_bus()
+        # sway and swaybar, run as their own user, are on the bus too.
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._private_bus("bus", any_user=True)
         config = os.path.join(self.tmp, "sway.conf")
         w, h = self.size
         with open(config, "w") as f:
@@ -188,21 +174,6 @@ class Sway(rig.Desktop):
         os.chmod(path, mode)
         os.chown(path, self.sway_uid, self.sway_gid)
         return path
-
-    def _open_bus(self):
-        folder = self._folder("bus", 0o755)
-        os.chown(folder, os.getuid(), os.getgid())
-        config = os.path.join(self.tmp, "bus.conf")
-        with open(config, "w") as f:
-            f.write(BUS_CONFIG.format(folder=folder))
-        address_file = os.path.join(self.tmp, "bus-address")
-        with open(address_file, "w") as out:
-            self.spawn(["dbus-daemon", "--config-file", config, "--nofork", "--print-address"], stdout=out)
-
-        def address():
-            with open(address_file) as f:
-                return f.read().strip()
-        return rig.wait_until(address, timeout=10, what="the D-Bus bus")
 
     def _drop_to_sway_user(self):
         os.setsid()
