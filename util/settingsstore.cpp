@@ -91,11 +91,7 @@ QVariantMap rememberedFor(const QString &path)
 // gives what could be read.
 std::optional<QVariantMap> readWhole(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return std::nullopt;
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
+    if (!Dop1::FileReadable(path))
         return std::nullopt;
     const QSettings store(path, QSettings::IniFormat);
     if (store.status() == QSettings::AccessError)
