@@ -32,11 +32,6 @@ QByteArray property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_
     return value;
 }
 
-quint32 cardinal(const QByteArray &value)
-{
-    return value.size() == 4 ? *reinterpret_cast<const quint32 *>(value.constData()) : 0;
-}
-
 QByteArray clientList(xcb_connection_t *connection, xcb_window_t root)
 {
     return property(connection, root, Workspace::atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
@@ -64,44 +59,51 @@ bool listsWindowOf(xcb_connection_t *connection, quint32 pid)
         const QByteArray list = clientList(connection, screen.data->root);
         const auto *windows = reinterpret_cast<const xcb_window_t *>(list.constData());
         for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
-            if (cardinal(property(connection, windows[i], wmPid, XCB_ATOM_CARDINAL)) == pid)
+            if (Workspace::cardinal(connection, windows[i], wmPid) == pid)
                 return true;
         }
     }
     return false;
 }
 
-WId findClock(xcb_connection_t *connection)
+// The display's names the clock's lookup asks for, looked up once for all the looks it takes.
+struct ClockAtoms
 {
-    const xcb_atom_t name = Workspace::atom(connection, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = Workspace::atom(connection, "UTF8_STRING");
-    const xcb_atom_t pid = Workspace::atom(connection, "_NET_WM_PID");
-    const xcb_atom_t currentDesktop = Workspace::atom(connection, "_NET_CURRENT_DESKTOP");
-    const xcb_atom_t desktop = Workspace::atom(connection, "_NET_WM_DESKTOP");
-    const xcb_atom_t state = Workspace::atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t hidden = Workspace::atom(connection, "_NET_WM_STATE_HIDDEN");
+    explicit ClockAtoms(xcb_connection_t *connection)
+        : name(Workspace::atom(connection, "_NET_WM_NAME")), utf8(Workspace::atom(connection, "UTF8_STRING")),
+          pid(Workspace::atom(connection, "_NET_WM_PID")),
+          currentDesktop(Workspace::atom(connection, "_NET_CURRENT_DESKTOP")),
+          desktop(Workspace::atom(connection, "_NET_WM_DESKTOP")), state(Workspace::atom(connection, "_NET_WM_STATE")),
+          hidden(Workspace::atom(connection, "_NET_WM_STATE_HIDDEN"))
+    {
+    }
+    xcb_atom_t name, utf8, pid, currentDesktop, desktop, state, hidden;
+};
+
+WId findClock(xcb_connection_t *connection, const ClockAtoms &atoms)
+{
     for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
          xcb_screen_next(&screen)) {
         const QByteArray list = clientList(connection, screen.data->root);
-        const QByteArray here = property(connection, screen.data->root, currentDesktop, XCB_ATOM_CARDINAL);
+        const std::optional<quint32> here = Workspace::cardinal(connection, screen.data->root, atoms.currentDesktop);
         const auto *windows = reinterpret_cast<const xcb_window_t *>(list.constData());
         for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
             // The same title and our program's class: its clock, not a stranger's window.
-            if (property(connection, windows[i], name, utf8) != ClockWindowTitle.toUtf8())
+            if (property(connection, windows[i], atoms.name, atoms.utf8) != ClockWindowTitle.toUtf8())
                 continue;
             if (!property(connection, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).startsWith(QByteArrayView("tickora\0", 8)))
                 continue;
-            if (cardinal(property(connection, windows[i], pid, XCB_ATOM_CARDINAL)) == quint32(getpid()))
+            if (Workspace::cardinal(connection, windows[i], atoms.pid) == quint32(getpid()))
                 continue;
             // A box that belongs to a clock the user cannot see would go where that clock is:
             // to another workspace, or out of sight with a minimised clock.
-            const QByteArray on = property(connection, windows[i], desktop, XCB_ATOM_CARDINAL);
-            if (!here.isEmpty() && on != here && on != QByteArray(4, '\xff'))
+            const std::optional<quint32> on = Workspace::cardinal(connection, windows[i], atoms.desktop);
+            if (here && on != here && on != Workspace::AllWorkspaces)
                 continue;
-            const QByteArray states = property(connection, windows[i], state, XCB_ATOM_ATOM);
-            const auto *atoms = reinterpret_cast<const xcb_atom_t *>(states.constData());
-            if (std::find(atoms, atoms + states.size() / qsizetype(sizeof(xcb_atom_t)), hidden)
-                != atoms + states.size() / qsizetype(sizeof(xcb_atom_t)))
+            const QByteArray states = property(connection, windows[i], atoms.state, XCB_ATOM_ATOM);
+            const auto *listed = reinterpret_cast<const xcb_atom_t *>(states.constData());
+            if (std::find(listed, listed + states.size() / qsizetype(sizeof(xcb_atom_t)), atoms.hidden)
+                != listed + states.size() / qsizetype(sizeof(xcb_atom_t)))
                 continue;
             return windows[i];
         }
@@ -117,8 +119,9 @@ WId runningClock(int waitMs)
     if (!connection)
         return 0;
     const QDeadlineTimer deadline(waitMs);
+    const ClockAtoms atoms(connection);
     for (;;) {
-        if (const WId found = findClock(connection))
+        if (const WId found = findClock(connection, atoms))
             return found;
         if (deadline.hasExpired())
             return 0;

@@ -17,23 +17,8 @@ namespace Workspace {
 
 namespace {
 
-// EWMH's value for a window shown on every workspace.
-constexpr quint32 AllWorkspaces = 0xFFFFFFFF;
 // The request comes from an application, not from a pager acting for the user.
 constexpr quint32 SourceApplication = 1;
-
-std::optional<quint32> cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
-{
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, false, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    if (!reply)
-        return std::nullopt;
-    std::optional<quint32> value;
-    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        value = *static_cast<const quint32 *>(xcb_get_property_value(reply));
-    std::free(reply);
-    return value;
-}
 
 void moveToCurrentWorkspace(xcb_connection_t *connection, xcb_window_t window)
 {
@@ -79,6 +64,19 @@ quint32 atom(xcb_connection_t *connection, const char *name)
     if (!reply)
         return XCB_ATOM_NONE;
     const xcb_atom_t value = reply->atom;
+    std::free(reply);
+    return value;
+}
+
+std::optional<quint32> cardinal(xcb_connection_t *connection, quint32 window, quint32 property)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, false, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    if (!reply)
+        return std::nullopt;
+    std::optional<quint32> value;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const quint32 *>(xcb_get_property_value(reply));
     std::free(reply);
     return value;
 }

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 class QWindow;
 struct xcb_connection_t;
 
@@ -14,6 +16,12 @@ xcb_connection_t *x11Connection();
 
 // The display's atom of that name (XCB_ATOM_NONE where the display does not answer).
 quint32 atom(xcb_connection_t *connection, const char *name);
+
+// The first number of a window's CARDINAL property; none where it is missing or holds none.
+std::optional<quint32> cardinal(xcb_connection_t *connection, quint32 window, quint32 property);
+
+// EWMH's workspace of a window shown on every workspace.
+constexpr quint32 AllWorkspaces = 0xFFFFFFFF;
 
 // Moves a shown window to the current workspace (EWMH), raises it and asks for the focus. A
 // window already shown elsewhere stays there when merely shown again: it would come up unseen.
