@@ -40,13 +40,6 @@ void TForm1::createTrayIcon()
     // Most trays draw the exported menu themselves and never report a right-click: the menu
     // about to show is the one moment every kind of tray has in common.
     connectHandler(PopupMenu1, &QMenu::aboutToShow, &TForm1::WMTrayNotifyContext);
-    // A tray that draws the tip over its open menu would cover the menu's items once a beat.
-    // Not every tray says when its menu closes; a chosen entry closes it too.
-    connect(PopupMenu1, &QMenu::aboutToShow, m_tray, [this] { m_tray->hold(true); });
-    connect(PopupMenu1, &QMenu::aboutToHide, m_tray, [this] { m_tray->hold(false); });
-    const QList<QAction *> entries = PopupMenu1->actions();
-    for (QAction *entry : entries)
-        connect(entry, &QAction::triggered, m_tray, [this] { m_tray->hold(false); });
 }
 
 bool TForm1::TrayMessage(NotifyIcon::Message message)

@@ -44,12 +44,17 @@ NotifyIcon::NotifyIcon(const QIcon &icon, QMenu *menu, QObject *parent)
     m_hostMenu->setObjectName(QStringLiteral("TrayHostMenu"));
     const QList<QAction *> entries = menu->actions();
     m_hostMenu->addActions(entries);
+    // A tray that draws the tip over its open menu would cover the menu's items once a beat.
+    // Not every tray says when its menu closes; a chosen entry closes it too, and leaves none of
+    // ours open.
+    for (QMenu *shown : {menu, m_hostMenu.get()}) {
+        connect(shown, &QMenu::aboutToShow, this, [this] { hold(true); });
+        connect(shown, &QMenu::aboutToHide, this, [this] { hold(false); });
+    }
     for (QAction *entry : entries) {
-        // An entry chosen in a menu the tray drew leaves none of ours open.
+        connect(entry, &QAction::triggered, this, [this] { hold(false); });
         connect(entry, &QAction::triggered, m_hostMenu.get(), &QMenu::close);
     }
-    connect(m_hostMenu.get(), &QMenu::aboutToShow, this, [this] { hold(true); });
-    connect(m_hostMenu.get(), &QMenu::aboutToHide, this, [this] { hold(false); });
     m_menuWatch = new ContextMenuWatch(this);
     connect(m_menuWatch, &ContextMenuWatch::requested, this, &NotifyIcon::openMenuAt);
 }

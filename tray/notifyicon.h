@@ -36,8 +36,6 @@ public:
 
     // Opens the icon's menu at a point a tray host gives, kept on the screens.
     void openMenuAt(QPoint at);
-    // The menu opened that way: the same entries as the tray's own.
-    QMenu *hostMenu() const { return m_hostMenu.get(); }
 
 signals:
     void doubleClicked();
