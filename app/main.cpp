@@ -11,6 +11,7 @@
 #include "util/programids.h"
 #include "desktop/bus/runningcopy.h"
 #include "desktop/bus/sessionbusprobe.h"
+#include "clockdesktop.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
 #include "settings/unit1.h"
@@ -87,8 +88,9 @@ int main(int argc, char *argv[])
         KeepClicksWherePointerMoved();
         ErrorBox::instance();
 
+        RunningDesktop desktop;
         auto form2 = std::make_unique<TForm2>();
-        auto form3 = std::make_unique<TForm3>();
+        auto form3 = std::make_unique<TForm3>(desktop);
         // Made last and so gone first: the settings window works with the other two all along.
         auto form1 = std::make_unique<TForm1>(*form2, *form3);
         form1->start();

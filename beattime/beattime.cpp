@@ -73,23 +73,41 @@ BeatTick ComputeBeatTick(const QDateTime &local, const QString &offsetText)
     return ComputeBeatTick(local, Dop1::TextToInt(offsetText));
 }
 
-BeatTick ComputeBeatTick(const QDateTime &local, int offset)
+namespace {
+
+// The reading from the seconds since local midnight; the time texts are left to the caller.
+BeatTick readingAt(int localSeconds, int offset)
 {
     BeatTick t;
-    t.localDateTimeText = LocalDateTimeText(local);
-    t.localSeconds = Dop1::TimeToSeconds(t.localDateTimeText.mid(11, 8));
+    t.localSeconds = localSeconds;
     t.offset = offset;
     // 64-bit on the way: a hand-edited offset near the 32-bit limits must not overflow.
     t.utc = int(qBound(qint64(INT_MIN), qint64(t.localSeconds) + t.offset, qint64(INT_MAX)));
-    t.gmtText = Dop1::SecondsToTime(t.utc);
     t.beatDaySeconds = int(Modulo(int((qint64(t.utc) + 3600) % 86400), 86400));
     if (t.beatDaySeconds < 0)
         t.beatDaySeconds += 86400;
     t.beats = t.beatDaySeconds * 1000 / 86400;
     t.hundredths = Modulo(t.beatDaySeconds * 1000 / 864, 100);
-    const QString reading = QString::number(t.beats) + QStringLiteral("://") + QString::number(t.hundredths);
-    t.clockText = QLatin1Char('@') + reading;
+    t.clockText = QLatin1Char('@') + QString::number(t.beats) + QStringLiteral("://") + QString::number(t.hundredths);
+    return t;
+}
+
+} // namespace
+
+BeatTick ComputeBeatTick(const QDateTime &local, int offset)
+{
+    const QString localText = LocalDateTimeText(local);
+    BeatTick t = readingAt(Dop1::TimeToSeconds(localText.mid(11, 8)), offset);
+    t.localDateTimeText = localText;
+    t.gmtText = Dop1::SecondsToTime(t.utc);
+    const QString reading = t.clockText.mid(1);
     t.settingsStatusLine = t.localDateTimeText + QStringLiteral("   GMT:") + t.gmtText + QStringLiteral("   @") + reading;
     t.clockStatusLine = QStringLiteral("   GMT:") + t.gmtText + QStringLiteral("  @") + reading;
     return t;
+}
+
+BeatTick ComputeBeatReading(const QDateTime &local, int offset)
+{
+    // The seconds the local time text names, without writing the text.
+    return readingAt(local.time().msecsSinceStartOfDay() / 1000, offset);
 }

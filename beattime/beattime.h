@@ -75,5 +75,8 @@ struct BeatTick
 // One tick's time computation, for local time and the offset in force (seconds to add to reach
 // UTC).
 BeatTick ComputeBeatTick(const QDateTime &local, int offset);
+// The same reading with only the clock text written: what the tray shows while no window shows
+// the time texts (the status lines, the local and GMT times stay empty).
+BeatTick ComputeBeatReading(const QDateTime &local, int offset);
 // The same with the offset as text; a text that does not convert raises ConvertError.
 BeatTick ComputeBeatTick(const QDateTime &local, const QString &offsetText);

@@ -3,12 +3,14 @@
 // the heap allocations a tick makes.
 #include "beattime/beattime.h"
 #include "clock/framecomposer.h"
-#include "clock/tickstate.h"
+#include "clock/clockdesktop.h"
+#include "net/localaddresses.h"
 #include "settings/unit1.h"
 #include "clock/unit3.h"
 
 #include <QDialog>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -17,6 +19,23 @@
 #include <new>
 
 static std::atomic<long> allocations{0};
+
+// The wall clock a second further on at every reading of the tick: in the tray each tick finds a
+// new reading, as it does when it wakes once a second; shown, one tick in twenty does.
+class SteppingClock : public TimeSource
+{
+public:
+    explicit SteppingClock(qint64 stepMs) : m_stepMs(stepMs) {}
+    qint64 currentMSecsSinceEpoch() const override { return m_now += m_stepMs; }
+    QDateTime localTimeAt(qint64 msecsSinceEpoch) const override
+    {
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
+    }
+
+private:
+    const qint64 m_stepMs;
+    mutable qint64 m_now = QDateTime::currentMSecsSinceEpoch();
+};
 
 void *operator new(std::size_t size)
 {
@@ -72,9 +91,18 @@ private slots:
         QTemporaryDir dir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         QDialog about;
-        TForm3 form3;
+        ClockDesktop desktop;
+        // The tick reads the clock twice a run: for the reading and for its next wake.
+        const SteppingClock clock(shown ? 25 : 500);
+        TForm3 form3(desktop, clock);
         TForm1 form1(about, form3);
+        // The start's address lookup runs on a thread of its own: it has answered before anything
+        // is counted.
+        auto *lookup = form1.findChild<LocalAddressLookup *>();
+        QVERIFY(lookup);
+        QSignalSpy looked(lookup, &LocalAddressLookup::finished);
         form1.Timer1Timer();
+        QVERIFY(looked.count() > 0 || looked.wait(20000));
         form3.show();
         for (int i = 0; i < 50; ++i)
             form1.Timer2Timer();

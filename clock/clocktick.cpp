@@ -2,130 +2,174 @@
 // The clock tick: reads the live settings through their view and drives the clock window.
 #include "clocktick.h"
 
-#include "resources/art.h"
 #include "util/dop1.h"
+#include "framecomposer.h"
 #include "livesettings.h"
-#include "motion.h"
 #include "tickschedule.h"
-#include "tickstate.h"
 #include "unit3.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 
-ClockTick::ClockTick(TForm3 *clockWindow, const LiveSettingsView &settings, TickOutputs &outputs,
-                     const TimeSource &time)
-    : m_time(time), m_clock(time), m_window(clockWindow), m_settings(settings), m_outputs(outputs)
+#include <cmath>
+
+QString TrayTip;
+
+ClockTick::ClockTick(TForm3 &clockWindow, const TimeSource &time)
+    : m_time(time), m_clock(time), m_window(clockWindow)
 {
 }
 
-void ClockTick::run()
+void ClockTick::run(const LiveSettingsView &settings, TickOutputs &outputs)
 {
     const TimeSample &sample = m_clock.read();
     // The offset follows daylight-saving changes while the program runs.
-    int offset = m_settings.zoneOffset();
-    if (m_settings.zoneOffsetLoaded() && offset != sample.zoneOffset) {
-        m_outputs.setZoneOffset(sample.zoneOffset);
+    int offset = settings.zoneOffset();
+    if (settings.zoneOffsetLoaded() && offset != sample.zoneOffset) {
+        outputs.setZoneOffset(sample.zoneOffset);
         offset = sample.zoneOffset;
     }
-
-    // Only the tick sets the label's font, so it changes exactly when the font is made again.
-    QLabel *label = m_window->Label6;
-    bool fontChanged = false;
-    const QFont &font = clockFont(&fontChanged);
-    if (fontChanged)
-        label->setFont(font);
+    updateFont(settings.fontSizeText());
 
     // Every text of the reading changes at most once a second: the computation runs when the
-    // second or the offset changes, not on each of the twenty ticks in between.
+    // second or the offset changes, not on each of the twenty ticks in between. The time texts
+    // are written only for a status line someone sees.
     const qint64 second = m_clock.second();
     if (second != m_beatSecond || offset != m_beatOffset) {
-        m_beat = ComputeBeatTick(sample.local, offset);
+        m_beat = ComputeBeatReading(sample.local, offset);
+        m_beatLocal = sample.local;
         m_beatSecond = second;
         m_beatOffset = offset;
-        // A screen reader hears the reading at most once a second, like the tray's tip.
-        m_window->setReadingName(m_beat.clockText);
+        m_beatHasTexts = false;
+        m_readingShown = false;
     }
-    publish(m_beat, fontChanged);
+    TrayTip = m_beat.clockText;
+    outputs.refreshTray();
+    if (outputs.settingsStatusLineShown())
+        outputs.setSettingsStatusLine(beatWithTexts().settingsStatusLine);
+    const bool visible = m_window.isVisible();
+    if (visible)
+        showReading();
 
-    if (m_window->isVisible() && m_settings.stayOnTop())
-        m_window->raise();
+    if (visible && settings.stayOnTop())
+        m_window.raise();
 
-    moveText();
+    m_bounce = MoveText(m_bounce, m_window.outerSize(), labelSize(), settings.settingsStatusBarFlag());
     // Clicks, menu commands and repaints are served in the middle of the tick.
     QCoreApplication::processEvents();
     // Nobody sees a frame of a closed clock window; the first tick after it is shown again
-    // draws a current one, and reads the picture file afresh.
-    if (m_window->isVisible()) {
-        drawFrame();
-    } else if (m_drawing) {
-        m_pictureFile.clear();
-        m_drawing = false;
-    }
+    // draws a current one.
+    if (m_window.isVisible())
+        drawFrame(settings);
 }
 
 int ClockTick::msUntilNextRun() const
 {
-    return TickSchedule::msUntilNextRun(m_time.currentMSecsSinceEpoch(), m_window->isVisible());
+    return TickSchedule::msUntilNextRun(m_time.currentMSecsSinceEpoch(), m_window.isVisible());
 }
 
-const QFont &ClockTick::clockFont(bool *changed)
+void ClockTick::windowShown()
 {
-    const QString text = m_settings.fontSizeText();
-    if (text != m_fontText || m_fontText.isNull()) {
-        m_font = ClockFont(Dop1::TextToInt(text));
-        m_fontText = text;
-        *changed = true;
+    showReading();
+}
+
+QString ClockTick::settingsStatusLine()
+{
+    return m_beatSecond == -1 ? QString() : beatWithTexts().settingsStatusLine;
+}
+
+void ClockTick::updateFont(const QString &fontSizeText)
+{
+    if (fontSizeText == m_fontText && !m_fontText.isNull())
+        return;
+    m_font = ClockFont(Dop1::TextToInt(fontSizeText));
+    m_fontText = fontSizeText;
+    m_fontShown = false;
+    // The clock text is "@", up to five digits, ":" and two "/". Kerning can widen a pair a
+    // little; the rest of the margin is for rounding.
+    const QFontMetricsF metrics(m_font, m_window.Label6);
+    qreal digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = qMax(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    const qreal widest = metrics.horizontalAdvance(QLatin1Char('@')) + 5 * digit
+        + metrics.horizontalAdvance(QLatin1Char(':')) + 2 * metrics.horizontalAdvance(QLatin1Char('/'));
+    m_widestText = int(std::ceil(widest + metrics.height() / 4)) + 2;
+}
+
+const BeatTick &ClockTick::beatWithTexts()
+{
+    if (!m_beatHasTexts) {
+        m_beat = ComputeBeatTick(m_beatLocal, m_beatOffset);
+        m_beatHasTexts = true;
     }
-    return m_font;
+    return m_beat;
 }
 
-void ClockTick::publish(const BeatTick &tick, bool fontChanged)
+// The label measures the text: it is given its font and text, and sized, only when one of them
+// has changed since it was last shown them.
+void ClockTick::showReading()
 {
-    // The label measures the text: it is sized again only when its text or font has changed.
-    QLabel *label = m_window->Label6;
-    const bool textChanged = label->text() != tick.clockText;
-    if (textChanged)
-        label->setText(tick.clockText);
-    if (textChanged || fontChanged)
+    if (m_beatSecond == -1)
+        return;
+    QLabel *label = m_window.Label6;
+    bool resize = false;
+    if (!m_fontShown) {
+        label->setFont(m_font);
+        m_fontShown = true;
+        resize = true;
+    }
+    if (label->text() != m_beat.clockText) {
+        label->setText(m_beat.clockText);
+        resize = true;
+    }
+    if (resize)
         label->adjustSize();
-    TrayTip = tick.clockText;
-    m_outputs.refreshTray();
-    m_outputs.setSettingsStatusLine(tick.settingsStatusLine);
-    m_window->setStatusText(tick.clockStatusLine);
+    if (!m_readingShown) {
+        m_window.setStatusText(beatWithTexts().clockStatusLine);
+        // A screen reader hears the reading at most once a second, like the tray's tip.
+        m_window.setReadingName(m_beat.clockText);
+        m_readingShown = true;
+    }
 }
 
-void ClockTick::moveText()
+// The label's size as the motion needs it. Shown, the label is current. Closed, its height
+// depends on the font alone, and its width only near the right edge: there the text is laid out
+// as when shown, elsewhere any width up to the widest turns the text alike.
+QSize ClockTick::labelSize()
 {
-    const BounceState moved = MoveText({TextX, TextY, MoveLeft, MoveUp}, m_window->outerSize(),
-                                       m_window->Label6->size(), m_settings.settingsStatusBarFlag());
-    TextX = moved.x;
-    TextY = moved.y;
-    MoveLeft = moved.moveLeft;
-    MoveUp = moved.moveUp;
+    QLabel *label = m_window.Label6;
+    if (m_window.isVisible())
+        return label->size();
+    bool resize = false;
+    if (!m_fontShown) {
+        label->setFont(m_font);
+        m_fontShown = true;
+        resize = true;
+    }
+    const int nextX = m_bounce.x + (m_bounce.moveLeft ? -2 : 2);
+    const bool nearRightEdge = nextX + m_widestText + 15 >= m_window.outerSize().width();
+    if ((resize || nearRightEdge) && label->text() != m_beat.clockText) {
+        label->setText(m_beat.clockText);
+        resize = true;
+    }
+    if (resize)
+        label->adjustSize();
+    return label->size();
 }
 
-void ClockTick::drawFrame()
+void ClockTick::drawFrame(const LiveSettingsView &settings)
 {
     FrameInput frame;
     // The text bounces within the outer size; what is drawn is what the window's view shows.
-    frame.size = m_window->view()->size();
-    const int index = m_settings.backgroundIndex();
-    if (index >= 1 && index < BuiltInBackgroundCount) {
-        frame.background = &m_window->picture(index);
-    } else if (index == PictureFileIndex) {
-        // Only the window's top-left corner is ever drawn: nothing more of the picture is held.
-        frame.background = &m_pictureFile.load(m_settings.picturePath(), frame.size);
-    } else {
-        frame.background = &m_window->picture(0);
-    }
-    frame.text = m_window->Label6->text();
+    frame.size = m_window.view()->size();
+    frame.background = &m_window.background(settings.backgroundIndex(), settings.picturePath(), frame.size);
+    frame.text = m_beat.clockText;
     frame.font = m_font;
-    frame.textColor = m_settings.textColor();
-    frame.borderColor = m_settings.borderColor();
-    frame.border = m_settings.textBorder();
-    frame.position = QPoint(TextX, TextY);
-    frame.devicePixelRatio = m_window->devicePixelRatioF();
-    m_window->showFrame(frame);
-    m_drawing = true;
+    frame.textColor = settings.textColor();
+    frame.borderColor = settings.borderColor();
+    frame.border = settings.textBorder();
+    frame.position = QPoint(m_bounce.x, m_bounce.y);
+    frame.devicePixelRatio = m_window.devicePixelRatioF();
+    m_window.showFrame(frame);
 }

@@ -36,6 +36,8 @@ public:
 
     // Keeps the zone offset current across daylight-saving changes.
     virtual void setZoneOffset(int seconds) = 0;
+    // Whether anyone sees the settings window's status line: one nobody sees is not written.
+    virtual bool settingsStatusLineShown() const = 0;
     virtual void setSettingsStatusLine(const QString &line) = 0;
     // TrayTip holds the newest clock text; the tray icon is to show it.
     virtual void refreshTray() = 0;

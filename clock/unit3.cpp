@@ -3,13 +3,12 @@
 #include "unit3.h"
 #include "resources/art.h"
 #include "resources/designfont.h"
+#include "clockview.h"
 #include "framecomposer.h"
 #include "util/freememory.h"
 #include "placement.h"
 #include "util/programids.h"
-#include "desktop/x11/skiptaskbar.h"
-#include "desktop/sway/swaymove.h"
-#include "tickstate.h"
+#include "clockdesktop.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -19,17 +18,10 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmapCache>
 #include <QStatusBar>
 
 #include <iterator>
-
-int TextX = 0;
-int TextY = 0;
-bool MoveLeft = false;
-bool MoveUp = false;
-QString TrayTip;
 
 namespace {
 
@@ -50,71 +42,12 @@ QList<QRect> usableScreenAreas()
 
 } // namespace
 
-// Draws the last frame it was given over the picture holders, into the window's own pixels as it
-// is painted: a repaint draws that same frame again. Until the first frame it is transparent, so
-// the first picture shows.
-class FrameView : public QWidget
-{
-public:
-    explicit FrameView(QWidget *parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    void showFrame(const FrameInput &input)
-    {
-        m_input = input;
-        // A shallow copy: the owner's picture may be let go of, or the owner gone (the tick
-        // goes before the window at the end), before the next paint.
-        m_background = input.background ? *input.background : QImage();
-        m_input.background = &m_background;
-        m_hasFrame = true;
-        update();
-    }
-
-    void clearFrame()
-    {
-        m_hasFrame = false;
-        m_input = FrameInput();
-        m_background = QImage();
-        m_text.clear();
-    }
-
-    QImage frame() const
-    {
-        QImage image;
-        if (m_hasFrame)
-            ComposeFrame(image, m_input, &m_text);
-        return image;
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        m_input.size = size();
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!m_hasFrame)
-            return;
-        QPainter painter(this);
-        ComposeFrame(painter, m_input, &m_text);
-    }
-
-private:
-    FrameInput m_input;
-    QImage m_background;
-    // Written by a const frame(): the laid-out text is what is shown, however it is read.
-    mutable FrameCache m_text;
-    bool m_hasFrame = false;
-};
-
-TForm3::TForm3(QWidget *parent)
+TForm3::TForm3(ClockDesktop &desktop, const TimeSource &time, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_tracker({[this](QPoint place) { moveWindow(place); }, [this](QPoint place) { emit placeChanged(place); }})
+      m_desktop(desktop),
+      m_tracker({[this](QPoint place) { moveWindow(place); }, [this](QPoint place) { emit placeChanged(place); }}),
+      m_tick(*this, time)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(ClockWindowTitle);
@@ -132,7 +65,7 @@ TForm3::TForm3(QWidget *parent)
             m_placeSettle.start();
     });
     watchScreens();
-    m_tracker.setFrameless(UnderSway());
+    m_tracker.setFrameless(m_desktop.framesNothing());
     placeAt(std::nullopt);
     createControls();
 }
@@ -160,8 +93,8 @@ void TForm3::createControls()
     // Only the first holder is ever seen, and its picture is given it when the window shows
     // (showEvent): the others never need theirs in memory.
 
-    m_view = new FrameView(this);
-    m_view->setObjectName(QStringLiteral("FrameView"));
+    m_view = new ClockView(this);
+    m_view->setObjectName(QStringLiteral("ClockView"));
     m_view->setAccessibleDescription(QStringLiteral("Time of day in beats"));
     m_view->setGeometry(0, 0, 200, 160);
 
@@ -195,10 +128,9 @@ void TForm3::placeAt(std::optional<QPoint> stored)
 
 void TForm3::moveWindow(QPoint place)
 {
-    // sway answers an X window's own request to move by centring it again; its socket moves it.
-    // Before the window is mapped sway takes no notice of either.
-    if (testAttribute(Qt::WA_Mapped) && UnderSway()
-        && SwayMoveWindowBy(quint32(winId()), place - pos()))
+    // Before the window is mapped, a window manager that moves windows itself takes no notice
+    // of either way.
+    if (testAttribute(Qt::WA_Mapped) && m_desktop.moveMappedBy(this, place - pos()))
         return;
     move(place);
 }
@@ -277,21 +209,14 @@ QSize TForm3::outerSize() const
     return geometry().marginsAdded(knownFrame()).size();
 }
 
-const QImage &TForm3::picture(int index) const
+const QImage &TForm3::background(int index, const QString &picturePath, QSize drawable)
 {
-    // One background at a time is held: it changes only when the user picks another.
-    index = qBound(0, index, BuiltInBackgroundCount - 1);
     const qreal ratio = devicePixelRatioF();
-    if (index != m_pictureIndex || ratio != m_pictureRatio) {
-        m_pictureIndex = index;
-        m_pictureRatio = ratio;
-        // The first picture is the one its visible holder shows; the two share their pixels.
-        if (index == 0 && !Image1->pixmap().isNull() && Image1->pixmap().devicePixelRatio() == (ratio > 1 ? 2 : 1))
-            m_picture = Image1->pixmap().toImage();
-        else
-            m_picture = BuiltInBackground(index, ratio);
-    }
-    return m_picture;
+    // The first picture is the one its visible holder shows; the two share their pixels.
+    QImage shownFirst;
+    if (!Image1->pixmap().isNull() && Image1->pixmap().devicePixelRatio() == (ratio > 1 ? 2 : 1))
+        shownFirst = Image1->pixmap().toImage();
+    return m_backgrounds.picture(index, picturePath, drawable, ratio, shownFirst);
 }
 
 void TForm3::hidePictureHolders()
@@ -355,12 +280,13 @@ QImage TForm3::frame() const
 
 void TForm3::showEvent(QShowEvent *event)
 {
-    KeepOutOfTaskbar(this);
+    m_desktop.keepOutOfTaskbar(this);
     if (!Image1->isHidden() && Image1->pixmap().isNull())
         Image1->setPixmap(QPixmap::fromImage(BuiltInBackground(0, devicePixelRatioF())));
     QWidget::showEvent(event);
     m_tracker.shown();
     m_placeSettle.start();
+    m_tick.windowShown();
     emit shown();
 }
 
@@ -373,8 +299,7 @@ void TForm3::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     m_view->clearFrame();
     m_view->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    m_picture = QImage();
-    m_pictureIndex = -1;
+    m_backgrounds.clear();
     Image1->clear();
     QPixmapCache::clear();
     ReturnFreeMemory();

@@ -8,28 +8,37 @@
 #include <QWidget>
 #include <optional>
 
+#include "backgrounds.h"
+#include "clocktick.h"
 #include "placetracker.h"
 
 class QLabel;
 class QStatusBar;
 
-class FrameView;
+class ClockDesktop;
+class ClockView;
 struct FrameInput;
 
 class TForm3 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget *parent = nullptr);
+    // The desktop moves the window where it does not let the window move itself, and keeps it
+    // out of the taskbar; the tick reads the time from the wall clock unless a test hands in a
+    // source of its own.
+    explicit TForm3(ClockDesktop &desktop, const TimeSource &time = WallClock(), QWidget *parent = nullptr);
     ~TForm3() override;
+
+    // The clock's own tick, which the settings window's timer drives.
+    ClockTick &tick() { return m_tick; }
 
     // Outer size, frame and caption included; while the window manager has not framed the
     // window yet, with the frame it had last.
     QSize outerSize() const;
 
-    // The built-in background of the given list index (one of BuiltInBackgroundCount), valid
-    // until the next call.
-    const QImage &picture(int index) const;
+    // The background of a list index (Backgrounds::picture), held until the next call or
+    // until the window is hidden.
+    const QImage &background(int index, const QString &picturePath, QSize drawable);
     void hidePictureHolders();
 
     // Shows or hides the status bar, changing the window height by the bar's.
@@ -89,10 +98,9 @@ private:
     void watchScreens();
     void FormResize();
 
-    mutable QImage m_picture;
-    mutable int m_pictureIndex = -1;
-    mutable qreal m_pictureRatio = 0;
-    FrameView *m_view = nullptr;
+    ClockDesktop &m_desktop;
+    Backgrounds m_backgrounds;
+    ClockView *m_view = nullptr;
     mutable QMargins m_frameMargins;
     PlaceTracker m_tracker;
     // Moves come in bursts while the user drags and while the window manager maps the window
@@ -100,4 +108,6 @@ private:
     QTimer m_placeSettle;
     // Screens come and go in bursts too, and a screen going is announced before it has gone.
     QTimer m_screensChanged;
+    // Made last and gone first: it works with the controls above.
+    ClockTick m_tick;
 };

@@ -28,6 +28,12 @@ void ControlsView::setZoneOffset(int seconds)
     m_form.setZoneOffset(seconds);
 }
 
+// The settings window shows its line when it is shown (TForm1::showEvent), not before.
+bool ControlsView::settingsStatusLineShown() const
+{
+    return m_form.StatusBar1->isVisible();
+}
+
 void ControlsView::setSettingsStatusLine(const QString &line)
 {
     if (m_form.StatusBar1->currentMessage() != line)

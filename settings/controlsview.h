@@ -25,6 +25,7 @@ public:
     quint32 borderColor() const override;
 
     void setZoneOffset(int seconds) override;
+    bool settingsStatusLineShown() const override;
     void setSettingsStatusLine(const QString &line) override;
     void refreshTray() override;
 

@@ -4,6 +4,8 @@
 
 #include "net/addresslist.h"
 #include "clock/clocktick.h"
+#include "clock/unit3.h"
+#include "controlsview.h"
 #include "util/errorbox.h"
 #include "util/freememory.h"
 #include "startupload.h"
@@ -20,19 +22,21 @@ void TForm1::Timer1Timer()
     QTimer::singleShot(2000, this, [] { ReturnFreeMemory(); });
 }
 
-// The tick itself lives in the clock; the timer's handler keeps it from running twice at once.
+// The tick itself belongs to the clock; the timer's handler hands it the live settings and keeps
+// it from running twice at once.
 void TForm1::Timer2Timer()
 {
+    ClockTick &tick = m_clockWindow.tick();
     Timer2->stop();
     try {
-        m_tick->run();
+        tick.run(*m_controls, *m_controls);
         m_lastTickError.clear();
     } catch (const std::exception &error) {
         reportTickError(ErrorMessage(error));
     }
     // An error costs one frame, never the clock. With the clock closed the tick sleeps until the
     // reading can change.
-    Timer2->start(m_tick->msUntilNextRun());
+    Timer2->start(tick.msUntilNextRun());
 }
 
 void TForm1::reportTickError(const QString &message)

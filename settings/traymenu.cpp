@@ -4,7 +4,7 @@
 #include "unit1.h"
 
 #include "resources/art.h"
-#include "clock/tickstate.h"
+#include "clock/clocktick.h"
 #include "clock/unit3.h"
 #include "desktop/x11/workspace.h"
 

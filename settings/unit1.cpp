@@ -5,7 +5,6 @@
 
 #include "net/addresslist.h"
 #include "resources/art.h"
-#include "clock/clocktick.h"
 #include "colorpanel.h"
 #include "controlsview.h"
 #include "resources/designfont.h"
@@ -104,7 +103,6 @@ TForm1::TForm1(QDialog &aboutWindow, TForm3 &clockWindow, QWidget *parent)
     setTabOrder();
     m_controls = std::make_unique<ControlsView>(*this);
     m_load = std::make_unique<StartupLoad>(*m_controls, m_writer);
-    m_tick = std::make_unique<ClockTick>(&m_clockWindow, *m_controls, *m_controls);
     connectHandlers();
     createTrayIcon();
     m_addresses = new AddressList(ListBox1, this);

@@ -30,7 +30,6 @@ class QStatusBar;
 class QTimer;
 
 class AddressList;
-class ClockTick;
 class ColorPanel;
 class ControlsView;
 class StartupLoad;
@@ -183,7 +182,6 @@ private:
     SettingsWriter m_writer;
     std::unique_ptr<ControlsView> m_controls;
     std::unique_ptr<StartupLoad> m_load;
-    std::unique_ptr<ClockTick> m_tick;
     quint32 m_lastDialogColor = 0;
     QString m_lastTickError;
     int m_zoneOffset = 0;

@@ -3,6 +3,8 @@
 // the one way from it to the clock and the one way to end the program.
 #include "unit1.h"
 
+#include "controlsview.h"
+
 #include "util/freememory.h"
 #include "util/logcategories.h"
 #include "clock/placement.h"
@@ -61,6 +63,8 @@ void TForm1::restoreClockPlace()
 
 void TForm1::showEvent(QShowEvent *event)
 {
+    // The tick writes the status line only while it is seen: current at once when it is.
+    m_controls->setSettingsStatusLine(m_clockWindow.tick().settingsStatusLine());
     QWidget::showEvent(event);
     ListLocalAddresses();
     Timer3->start();

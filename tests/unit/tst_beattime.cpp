@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Beat time: the reading and texts of one tick, the date-time text and the zone offset.
 #include "beattime/beattime.h"
+#include "util/dop1.h"
 #include "util/tickoraerror.h"
 
 #include <QLocale>
@@ -63,6 +64,12 @@ void TestBeatTime::reading()
     QCOMPARE(t.beats, beats);
     QCOMPARE(t.hundredths, hundredths);
     QCOMPARE(t.clockText, clock);
+
+    // The tray's reading, without the time texts, is the same reading.
+    const BeatTick tray = ComputeBeatReading(local, Dop1::TextToInt(offset));
+    QCOMPARE(tray.beatDaySeconds, beatDaySeconds);
+    QCOMPARE(tray.clockText, clock);
+    QVERIFY(tray.settingsStatusLine.isEmpty());
 }
 
 void TestBeatTime::statusLines()

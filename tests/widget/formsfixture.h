@@ -3,7 +3,8 @@
 #pragma once
 
 #include "util/errorbox.h"
-#include "clock/tickstate.h"
+#include "clock/clockdesktop.h"
+#include "clock/clocktick.h"
 #include "settings/unit1.h"
 #include "clock/unit3.h"
 
@@ -24,11 +25,9 @@ struct FormsFixture
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         ErrorBox::instance().setInteractive(false);
-        TextX = TextY = 0;
-        MoveLeft = MoveUp = false;
         TrayTip.clear();
         about = std::make_unique<QDialog>();
-        form3 = std::make_unique<TForm3>();
+        form3 = std::make_unique<TForm3>(desktop);
         // Not started: the tests drive the timers' handlers themselves.
         form1 = std::make_unique<TForm1>(*about, *form3);
     }
@@ -92,6 +91,8 @@ struct FormsFixture
     bool fsuidChanged = false;
     QTemporaryDir dir;
     QSignalSpy errors{&ErrorBox::instance(), &ErrorBox::shown};
+    // Offscreen, the window moves itself and has no taskbar to be kept out of.
+    ClockDesktop desktop;
     // The settings window goes first, as in the program.
     std::unique_ptr<QDialog> about;
     std::unique_ptr<TForm3> form3;

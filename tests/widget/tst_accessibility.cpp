@@ -107,6 +107,8 @@ void TestAccessibility::everyShownControlHasAName()
 
 void TestAccessibility::clockViewCarriesTheReadingAtMostOnceASecond()
 {
+    // A closed clock's view is named as it is shown.
+    m_f->form3->show();
     int changes = 0;
     QString heard;
     QElapsedTimer elapsed;

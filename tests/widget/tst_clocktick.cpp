@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The tick on its own: a clock window and a stand-in for the settings window's controls.
 #include "builtinart.h"
+#include "clock/clockdesktop.h"
 #include "clock/clocktick.h"
 #include "clock/livesettings.h"
 #include "util/tickoraerror.h"
-#include "clock/tickstate.h"
 #include "clock/unit3.h"
 
 #include <QLabel>
@@ -48,6 +48,7 @@ struct StandIn : LiveSettingsView, TickOutputs
         offset = seconds;
         offsetsWritten << seconds;
     }
+    bool settingsStatusLineShown() const override { return true; }
     void setSettingsStatusLine(const QString &line) override { statusLine = line; }
     void refreshTray() override { ++trayRefreshes; }
 };
@@ -62,6 +63,21 @@ struct SetClock : TimeSource
     QDateTime localTimeAt(qint64 msecsSinceEpoch) const override
     {
         return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, zone);
+    }
+};
+
+// A desktop that moves the window itself where it is asked to, and notes what it was asked.
+struct RecordingDesktop : ClockDesktop
+{
+    QList<QWidget *> keptOutOfTaskbar;
+    QList<QPoint> movedBy;
+
+    void keepOutOfTaskbar(QWidget *window) override { keptOutOfTaskbar << window; }
+    bool moveMappedBy(QWidget *window, QPoint by) override
+    {
+        Q_UNUSED(window);
+        movedBy << by;
+        return true;
     }
 };
 
@@ -82,17 +98,13 @@ class TestClockTick : public QObject
 private slots:
     void init()
     {
-        TextX = TextY = 0;
-        MoveLeft = MoveUp = false;
         TrayTip.clear();
         m_settings = StandIn();
-        m_window = std::make_unique<TForm3>();
+        m_window = std::make_unique<TForm3>(m_desktop);
         m_window->show();
-        m_tick = std::make_unique<ClockTick>(m_window.get(), m_settings, m_settings);
     }
     void cleanup()
     {
-        m_tick.reset();
         m_window.reset();
     }
 
@@ -115,47 +127,64 @@ private slots:
     void clockSetOrZoneChangedShowsWithinASecond_data();
     void clockSetOrZoneChangedShowsWithinASecond();
     void shownClockRunsEachFrameAtOnce();
+    void closedClockShowsTheLatestReadingTheMomentItIsShown();
+    void closedClockTurnsTheTextWhereAShownOneDoes();
+    void eachClockKeepsItsOwnBounce();
+    void windowIsMovedByTheDesktopItIsHanded();
     void repaintDrawsTheLastFrameAgain();
     void firstPictureIsHeldOnlyUntilAFrameCoversIt();
 
 private:
-    // A closed clock window and a tick on a clock the test sets; the start-up load has run.
-    std::unique_ptr<ClockTick> closedClockTickOn(SetClock &clock)
+    // The clock window's own tick, run with the stand-in's values.
+    void run() { m_window->tick().run(m_settings, m_settings); }
+    int msUntilNextRun() const { return m_window->tick().msUntilNextRun(); }
+    QPoint textAt() const { return QPoint(m_window->tick().bounce().x, m_window->tick().bounce().y); }
+    void placeText(QPoint at) { m_window->tick().setBounce({at.x(), at.y(), false, false}); }
+
+    // A shown clock window in place of the test's own, ticking on a clock the test sets.
+    void windowOn(const SetClock &clock)
+    {
+        m_window = std::make_unique<TForm3>(m_desktop, clock);
+        m_window->show();
+    }
+
+    // A closed clock window on a clock the test sets; the start-up load has run.
+    void closedClockOn(SetClock &clock)
     {
         clock.zone = QTimeZone("Asia/Kathmandu");
         m_settings.offsetLoaded = true;
+        windowOn(clock);
         m_window->close();
-        return std::make_unique<ClockTick>(m_window.get(), m_settings, m_settings, clock);
     }
 
     StandIn m_settings;
+    ClockDesktop m_desktop;
     std::unique_ptr<TForm3> m_window;
-    std::unique_ptr<ClockTick> m_tick;
 };
 
 void TestClockTick::publishesTheReadingEverywhere()
 {
-    m_tick->run();
+    run();
     const QString reading = m_window->Label6->text();
     QVERIFY2(QRegularExpression(QStringLiteral("^@\\d{1,3}://\\d{1,2}$")).match(reading).hasMatch(), qPrintable(reading));
     QCOMPARE(TrayTip, reading);
     QCOMPARE(m_settings.trayRefreshes, 1);
     QVERIFY(m_settings.statusLine.endsWith(QStringLiteral("   ") + reading));
     QVERIFY(m_window->StatusBar1->currentMessage().endsWith(QStringLiteral("  ") + reading));
-    QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
+    QCOMPARE(textAt(), QPoint(2, 2));
     QCOMPARE(m_window->frame().size(), QSize(200, 160));
 }
 
 void TestClockTick::offsetIsKeptCurrentOnlyOnceLoaded()
 {
     m_settings.offset = 12345;
-    m_tick->run();
+    run();
     QVERIFY(m_settings.offsetsWritten.isEmpty());
     m_settings.offsetLoaded = true;
-    m_tick->run();
+    run();
     // The zone of this test (Kathmandu, 5:45 east of UTC, no daylight saving).
     QCOMPARE(m_settings.offsetsWritten, QList<int>{-20700});
-    m_tick->run();
+    run();
     QCOMPARE(m_settings.offsetsWritten.size(), 1);
     const QTime local = QTime::fromString(m_settings.statusLine.mid(11, 8), QStringLiteral("hh:mm:ss"));
     const QTime gmt = QTime::fromString(m_settings.statusLine.mid(31, 8), QStringLiteral("hh:mm:ss"));
@@ -214,23 +243,23 @@ void TestClockTick::readingIsRightOnEachSideOfADaylightSavingChange()
     QVERIFY2(clock.zone.isValid(), zone.constData());
     m_settings.offset = offsetBefore;
     m_settings.offsetLoaded = true;
-    ClockTick tick(m_window.get(), m_settings, m_settings, clock);
+    windowOn(clock);
     auto reading = [](const QString &status) { return QLatin1Char('@') + status.section(QLatin1Char('@'), -1); };
 
     clock.now = lastSecondBefore.toMSecsSinceEpoch() + 950;
-    tick.run();
+    run();
     QCOMPARE(m_settings.statusLine, statusBefore);
     QCOMPARE(TrayTip, reading(statusBefore));
     QVERIFY(m_settings.offsetsWritten.isEmpty());
 
     clock.now += 50;
-    tick.run();
+    run();
     QCOMPARE(m_settings.statusLine, statusAfter);
     QCOMPARE(TrayTip, reading(statusAfter));
     QCOMPARE(m_settings.offsetsWritten, QList<int>{offsetAfter});
 
     clock.now += 50;
-    tick.run();
+    run();
     QCOMPARE(m_settings.statusLine, statusAfter);
     QCOMPARE(m_settings.offsetsWritten.size(), 1);
 }
@@ -242,22 +271,22 @@ void TestClockTick::clockSetBackShowsTheEarlierReadingAtOnce()
     SetClock clock;
     clock.zone = QTimeZone::utc();
     m_settings.offsetLoaded = true;
-    ClockTick tick(m_window.get(), m_settings, m_settings, clock);
+    windowOn(clock);
     const qint64 noon = QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
 
     clock.now = noon;
-    tick.run();
+    run();
     QCOMPARE(m_settings.statusLine, QStringLiteral("Fri Mar 01 12:00:00 2024   GMT:12:00:00   @541://66"));
     QCOMPARE(TrayTip, QStringLiteral("@541://66"));
 
     // One second back, then half an hour back.
     clock.now = noon - 1000;
-    tick.run();
+    run();
     QCOMPARE(m_settings.statusLine, QStringLiteral("Fri Mar 01 11:59:59 2024   GMT:11:59:59   @541://65"));
     QCOMPARE(TrayTip, QStringLiteral("@541://65"));
     QCOMPARE(m_window->Label6->text(), QStringLiteral("@541://65"));
     clock.now = noon - 30 * 60 * 1000;
-    tick.run();
+    run();
     QCOMPARE(m_settings.statusLine, QStringLiteral("Fri Mar 01 11:30:00 2024   GMT:11:30:00   @520://83"));
     QCOMPARE(TrayTip, QStringLiteral("@520://83"));
     QCOMPARE(m_window->StatusBar1->currentMessage(), QStringLiteral("   GMT:11:30:00  @520://83"));
@@ -265,8 +294,8 @@ void TestClockTick::clockSetBackShowsTheEarlierReadingAtOnce()
 
 void TestClockTick::readsTheSettingsAfreshEachTick()
 {
-    TextX = TextY = 60;
-    m_tick->run();
+    placeText(QPoint(60, 60));
+    run();
     const QSize small = m_window->Label6->size();
     QImage frame = m_window->frame();
     QVERIFY(count(frame, Qt::red) > 20);   // text colour 0x0000FF is red
@@ -276,7 +305,7 @@ void TestClockTick::readsTheSettingsAfreshEachTick()
     m_settings.fontSize = QStringLiteral("30");
     m_settings.border = false;
     m_settings.background = 3;
-    m_tick->run();
+    run();
     frame = m_window->frame();
     QVERIFY(m_window->Label6->width() > small.width() * 4 / 3);
     QCOMPARE(count(frame, Qt::blue), 0);
@@ -290,16 +319,16 @@ void TestClockTick::readsTheSettingsAfreshEachTick()
     QVERIFY(picture.save(file, "BMP"));
     m_settings.background = 7;
     m_settings.picture = file;
-    m_tick->run();
+    run();
     QCOMPARE(m_window->frame().pixelColor(5, 5), QColor(Qt::yellow));
     QCOMPARE(m_window->frame().pixelColor(5, 150), QColor(Qt::white));
     // A file that is no Windows bitmap, or none at all: the frame without a background, and
     // no error.
     QVERIFY(picture.save(file, "PNG"));
-    m_tick->run();
+    run();
     QCOMPARE(m_window->frame().pixelColor(5, 5), QColor(Qt::white));
     m_settings.picture = dir.filePath(QStringLiteral("missing.bmp"));
-    m_tick->run();
+    run();
     QCOMPARE(m_window->frame().pixelColor(5, 5), QColor(Qt::white));
 }
 
@@ -308,14 +337,14 @@ void TestClockTick::bottomTurnsTheTextOnlyWhileTheFlagIsSet()
     const int turn = m_window->outerSize().height() - 43;
     int lowest = 0;
     for (int i = 0; i < 120; ++i) {
-        m_tick->run();
-        lowest = qMax(lowest, TextY + m_window->Label6->height());
+        run();
+        lowest = qMax(lowest, textAt().y() + m_window->Label6->height());
     }
     QVERIFY(lowest <= turn + 4);
     m_settings.lowerLimit = false;
-    for (int i = 0; i < 120 && TextY < 200; ++i)
-        m_tick->run();
-    QVERIFY(TextY >= 200);
+    for (int i = 0; i < 120 && textAt().y() < 200; ++i)
+        run();
+    QVERIFY(textAt().y() >= 200);
 }
 
 // Closed to the tray, the clock goes on (text motion, tip, status lines); shown again, its
@@ -323,18 +352,18 @@ void TestClockTick::bottomTurnsTheTextOnlyWhileTheFlagIsSet()
 void TestClockTick::closedClockGoesOnAndShowsACurrentFrameAgain()
 {
     m_settings.border = false;
-    m_tick->run();
+    run();
     m_window->close();
-    QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
+    QCOMPARE(textAt(), QPoint(2, 2));
     for (int i = 0; i < 30; ++i)
-        m_tick->run();
-    QCOMPARE(QPoint(TextX, TextY), QPoint(62, 62));
+        run();
+    QCOMPARE(textAt(), QPoint(62, 62));
     QCOMPARE(TrayTip, m_window->Label6->text());
     QVERIFY(m_settings.statusLine.endsWith(QStringLiteral("   ") + TrayTip));
     QVERIFY(m_window->StatusBar1->currentMessage().endsWith(QStringLiteral("  ") + TrayTip));
 
     m_window->show();
-    m_tick->run();
+    run();
     const QImage frame = m_window->frame();
     auto textRows = [&frame](int from, int to) {
         int n = 0;
@@ -370,7 +399,7 @@ void TestClockTick::backgroundIndexChoosesThePicture()
     QFETCH(int, index);
     QFETCH(QString, picture);
     m_settings.background = index;
-    m_tick->run();
+    run();
     // The text stands at the top left; the lower half of the frame is the picture alone.
     const QImage frame = m_window->frame();
     const QImage expected = ArtFile(picture);
@@ -401,18 +430,18 @@ void TestClockTick::closedClockShowsThePictureFileAsItIsNow()
     paint(Qt::green);
     m_settings.background = 7;
     m_settings.picture = path;
-    m_tick->run();
+    run();
     QCOMPARE(m_window->frame().pixelColor(150, 5), QColor(Qt::green));
 
     m_window->close();
-    m_tick->run();
+    run();
     if (changedMeanwhile) {
         QTest::qWait(20); // a later modification time, whatever the file system's resolution
         paint(Qt::blue);
     }
-    m_tick->run();
+    run();
     m_window->show();
-    m_tick->run();
+    run();
     QCOMPARE(m_window->frame().pixelColor(150, 5), QColor(changedMeanwhile ? Qt::blue : Qt::green));
 }
 
@@ -428,13 +457,13 @@ void TestClockTick::valueThatDoesNotConvertRaisesAndLeavesTheStateAlone()
 {
     QFETCH(QString, fontSize);
     m_settings.fontSize = fontSize;
-    QVERIFY_THROWS_EXCEPTION(TickoraError, m_tick->run());
-    QCOMPARE(QPoint(TextX, TextY), QPoint(0, 0));
+    QVERIFY_THROWS_EXCEPTION(TickoraError, run());
+    QCOMPARE(textAt(), QPoint(0, 0));
     QVERIFY(TrayTip.isEmpty());
     // Mended, the next tick runs as usual.
     m_settings.fontSize = QStringLiteral("20");
-    m_tick->run();
-    QCOMPARE(QPoint(TextX, TextY), QPoint(2, 2));
+    run();
+    QCOMPARE(textAt(), QPoint(2, 2));
 }
 
 void TestClockTick::closedClockWakesWhenTheReadingChanges_data()
@@ -462,18 +491,18 @@ void TestClockTick::closedClockWakesWhenTheReadingChanges()
     QFETCH(QString, before);
     QFETCH(QString, after);
     SetClock clock;
-    const auto tick = closedClockTickOn(clock);
+    closedClockOn(clock);
     clock.now = at.toMSecsSinceEpoch();
-    tick->run();
+    run();
     QCOMPARE(TrayTip, before);
-    QCOMPARE(tick->msUntilNextRun(), wait);
+    QCOMPARE(msUntilNextRun(), wait);
 
     // A millisecond before the turn (the wake comes 2 ms past it).
     clock.now = at.toMSecsSinceEpoch() + wait - 3;
-    tick->run();
+    run();
     QCOMPARE(TrayTip, before);
     clock.now = at.toMSecsSinceEpoch() + wait;
-    tick->run();
+    run();
     QCOMPARE(TrayTip, after);
     QVERIFY(m_settings.statusLine.endsWith(QStringLiteral("   ") + after));
 }
@@ -512,11 +541,11 @@ void TestClockTick::clockSetOrZoneChangedShowsWithinASecond()
     QFETCH(QList<int>, waits);
     QFETCH(QStringList, statusLines);
     SetClock clock;
-    const auto tick = closedClockTickOn(clock);
+    closedClockOn(clock);
     clock.now = QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0, 300), Qt::UTC).toMSecsSinceEpoch();
-    tick->run();
+    run();
     QCOMPARE(m_settings.statusLine, QStringLiteral("Tue Mar 05 17:45:00 2024   GMT:12:00:00   @541://66"));
-    const int firstWait = tick->msUntilNextRun();
+    const int firstWait = msUntilNextRun();
     QCOMPARE(firstWait, 702);
 
     // Four hundred milliseconds into the sleep; the timer goes on by its own clock and fires
@@ -528,9 +557,9 @@ void TestClockTick::clockSetOrZoneChangedShowsWithinASecond()
     QStringList seenLines;
     for (int i = 0; i < 2; ++i) {
         clock.now += wait;
-        tick->run();
+        run();
         seenLines << m_settings.statusLine;
-        wait = tick->msUntilNextRun();
+        wait = msUntilNextRun();
         seenWaits << wait;
     }
     QCOMPARE(seenLines, statusLines);
@@ -545,21 +574,21 @@ void TestClockTick::shownClockRunsEachFrameAtOnce()
     SetClock clock;
     clock.zone = QTimeZone("Asia/Kathmandu");
     m_settings.offsetLoaded = true;
-    ClockTick tick(m_window.get(), m_settings, m_settings, clock);
+    windowOn(clock);
     clock.now = QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0, 300), Qt::UTC).toMSecsSinceEpoch();
     for (int i = 0; i < 30; ++i) {
-        tick.run();
-        QCOMPARE(tick.msUntilNextRun(), 50);
+        run();
+        QCOMPARE(msUntilNextRun(), 50);
         clock.now += 50;
     }
     m_window->close();
-    tick.run();
-    QCOMPARE(tick.msUntilNextRun(), 202);
+    run();
+    QCOMPARE(msUntilNextRun(), 202);
     m_window->show();
-    QCOMPARE(tick.msUntilNextRun(), 50);
-    tick.run();
+    QCOMPARE(msUntilNextRun(), 50);
+    run();
     QVERIFY(!m_window->frame().isNull());
-    QCOMPARE(tick.msUntilNextRun(), 50);
+    QCOMPARE(msUntilNextRun(), 50);
 }
 
 QTEST_MAIN(TestClockTick)
@@ -569,15 +598,15 @@ QTEST_MAIN(TestClockTick)
 // last tick, not the settings as they are meanwhile.
 void TestClockTick::repaintDrawsTheLastFrameAgain()
 {
-    TextX = TextY = 60;
-    m_tick->run();
+    placeText(QPoint(60, 60));
+    run();
     const QImage frame = m_window->frame();
     QVERIFY(count(frame, Qt::red) > 20);
     QCOMPARE(m_window->view()->grab().toImage().convertToFormat(QImage::Format_RGB32), frame);
 
     m_settings.text = 0x00FF00;
     QCOMPARE(m_window->view()->grab().toImage().convertToFormat(QImage::Format_RGB32), frame);
-    m_tick->run();
+    run();
     const QImage next = m_window->view()->grab().toImage();
     QCOMPARE(count(next, Qt::red), 0);
     QVERIFY(count(next, Qt::green) > 20);
@@ -594,11 +623,101 @@ void TestClockTick::firstPictureIsHeldOnlyUntilAFrameCoversIt()
         QCOMPARE(shown().pixelColor(5, 150), presk.pixelColor(5, 150));
         QCOMPARE(shown().pixelColor(150, 5), presk.pixelColor(150, 5));
         m_settings.background = 3;
-        m_tick->run();
+        run();
         QVERIFY(m_window->Image1->pixmap().isNull());
         QCOMPARE(shown().pixelColor(5, 150), ArtFile("lumira").pixelColor(5, 150));
         m_window->close();
-        m_tick->run();
+        run();
         m_window->show();
     }
+}
+
+// Closed, the clock writes nothing the window shows (label, status line, the name a screen reader
+// hears); shown, all of them hold the latest reading at once, before the next tick.
+void TestClockTick::closedClockShowsTheLatestReadingTheMomentItIsShown()
+{
+    SetClock clock;
+    closedClockOn(clock);
+    clock.now = QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0, 300), Qt::UTC).toMSecsSinceEpoch();
+    run();
+    clock.now += 1000;
+    run();
+    clock.now += 1000;
+    run();
+    QCOMPARE(TrayTip, QStringLiteral("@541://68"));
+    QVERIFY(m_window->StatusBar1->currentMessage().isEmpty());
+    QVERIFY(m_window->view()->accessibleName().isEmpty());
+
+    m_window->show();
+    QCOMPARE(m_window->Label6->text(), QStringLiteral("@541://68"));
+    QCOMPARE(m_window->Label6->size(), m_window->Label6->sizeHint());
+    QCOMPARE(m_window->StatusBar1->currentMessage(), QStringLiteral("   GMT:12:00:02  @541://68"));
+    QCOMPARE(m_window->view()->accessibleName(), QStringLiteral("@541://68"));
+    QCOMPARE(m_settings.statusLine, QStringLiteral("Tue Mar 05 17:45:02 2024   GMT:12:00:02   @541://68"));
+}
+
+// A closed clock lays its label out only near the right edge; the text turns exactly where it
+// would have turned in a shown clock, through beats and hundredths of one and of two digits.
+void TestClockTick::closedClockTurnsTheTextWhereAShownOneDoes()
+{
+    SetClock clock;
+    clock.zone = QTimeZone("Asia/Kathmandu");
+    clock.now = QDateTime(QDate(2024, 3, 5), QTime(23, 0, 0), Qt::UTC).toMSecsSinceEpoch();
+    m_settings.fontSize = QStringLiteral("30");
+    windowOn(clock);
+    // Shown once, as the program's clock is before it is closed: its frame is known.
+    TForm3 closed(m_desktop, clock);
+    closed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&closed));
+    QCOMPARE(closed.outerSize(), m_window->outerSize());
+    closed.close();
+    int turns = 0;
+    bool wasLeft = false;
+    for (int i = 0; i < 400; ++i) {
+        clock.now += 1000;
+        run();
+        closed.tick().run(m_settings, m_settings);
+        const BounceState shown = m_window->tick().bounce();
+        const BounceState hidden = closed.tick().bounce();
+        QCOMPARE(QPoint(hidden.x, hidden.y), QPoint(shown.x, shown.y));
+        QCOMPARE(hidden.moveLeft, shown.moveLeft);
+        QCOMPARE(hidden.moveUp, shown.moveUp);
+        turns += shown.moveLeft && !wasLeft;
+        wasLeft = shown.moveLeft;
+    }
+    QVERIFY(!closed.isVisible());
+    // The right edge was reached again and again.
+    QVERIFY(turns >= 5);
+}
+
+// Each clock window has a tick of its own, and its text moves on only with its own ticks.
+void TestClockTick::eachClockKeepsItsOwnBounce()
+{
+    TForm3 other(m_desktop);
+    other.show();
+    for (int i = 0; i < 30; ++i)
+        run();
+    other.tick().run(m_settings, m_settings);
+    QCOMPARE(textAt(), QPoint(60, 60));
+    QCOMPARE(QPoint(other.tick().bounce().x, other.tick().bounce().y), QPoint(2, 2));
+}
+
+// The window asks the desktop it was handed to keep it out of the taskbar and to move it once
+// it is mapped; a desktop that leaves the move to the window sees the window move itself.
+void TestClockTick::windowIsMovedByTheDesktopItIsHanded()
+{
+    RecordingDesktop desktop;
+    TForm3 window(desktop);
+    QVERIFY(desktop.movedBy.isEmpty());  // placed before it was mapped: it moved itself
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(desktop.keptOutOfTaskbar, QList<QWidget *>{&window});
+    const QPoint before = window.pos();
+    window.placeAt(before + QPoint(30, 20));
+    QCOMPARE(desktop.movedBy, QList<QPoint>{QPoint(30, 20)});
+    QCOMPARE(window.pos(), before);
+
+    const QPoint mine = m_window->pos();
+    m_window->placeAt(mine + QPoint(30, 20));
+    QCOMPARE(m_window->pos(), mine + QPoint(30, 20));
 }

@@ -3,6 +3,7 @@
 #include "util/errorbox.h"
 #include "app/tickoraapplication.h"
 #include "util/tickoraerror.h"
+#include "clock/clockdesktop.h"
 #include "clock/unit3.h"
 
 #include <QSignalSpy>
@@ -84,7 +85,8 @@ void TestErrors::errorFromAnEventIsShownAndTheProgramGoesOn()
 
 void TestErrors::minimisedClockWindowIsHidden()
 {
-    TForm3 clock;
+    ClockDesktop desktop;
+    TForm3 clock(desktop);
     clock.show();
     QVERIFY(QTest::qWaitForWindowExposed(&clock));
     clock.setWindowState(Qt::WindowMinimized);

@@ -67,7 +67,7 @@ void TestStartupLoad::firstRunStoresAndLoadsDefaults()
 
     // The first frame: navy text with a rose-red border over the first picture.
     m_f->form3->show();
-    TextX = TextY = 60;
+    m_f->form3->tick().setBounce({60, 60, false, false});
     f.Timer2Timer();
     const QImage frame = m_f->form3->frame();
     bool navy = false, rose = false;

@@ -28,6 +28,7 @@ private slots:
     void cleanup() { m_f.reset(); }
 
     void publishesTheReading();
+    void settingsStatusLineIsCurrentTheMomentTheWindowShows();
     void offsetStaysZeroUntilTheLoadThenFollowsTheClock();
     void labelFollowsFontSize();
     void framePixels_data();
@@ -47,6 +48,10 @@ private:
 
 void TestTick::publishesTheReading()
 {
+    // Both windows shown: the reading reaches every place that shows it.
+    m_f->passFirstPaint();
+    m_f->form1->show();
+    m_f->form3->show();
     tick();
     QLabel *label = m_f->form3->Label6;
     const QRegularExpression clock(QStringLiteral("^@(\\d{1,3})://(\\d{1,2})$"));
@@ -65,6 +70,17 @@ void TestTick::publishesTheReading()
     QVERIFY(clockLine.startsWith(QStringLiteral("   GMT:")));
     QVERIFY(clockLine.endsWith(QStringLiteral("  ") + label->text()));
     QVERIFY(m_f->form1->Timer2->isActive());
+}
+
+// Nobody sees the status line of a hidden settings window: it is written as the window shows.
+void TestTick::settingsStatusLineIsCurrentTheMomentTheWindowShows()
+{
+    m_f->passFirstPaint();
+    tick();
+    QVERIFY(!TrayTip.isEmpty());
+    QVERIFY(m_f->form1->StatusBar1->currentMessage().isEmpty());
+    m_f->form1->show();
+    QVERIFY(m_f->form1->StatusBar1->currentMessage().endsWith(QStringLiteral("   ") + TrayTip));
 }
 
 void TestTick::offsetStaysZeroUntilTheLoadThenFollowsTheClock()
@@ -119,7 +135,7 @@ void TestTick::framePixels()
     m_f->form1->ComboBox1->setCurrentIndex(index);
     m_f->form1->Panel2->setColor(0x0000FF);
     m_f->form1->Panel3->setColor(0xFF0000);
-    TextX = TextY = 80;
+    m_f->form3->tick().setBounce({80, 80, false, false});
 
     const QImage frame = tick();
     QCOMPARE(frame.size(), QSize(200, 160));  // the view: the window, frame and status bar left out

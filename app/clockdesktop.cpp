@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// The clock window's desktop: sway's socket where sway runs, the X display's hints everywhere.
+#include "clockdesktop.h"
+
+#include "desktop/sway/swaymove.h"
+#include "desktop/x11/skiptaskbar.h"
+
+#include <QWidget>
+
+bool RunningDesktop::framesNothing() const
+{
+    return UnderSway();
+}
+
+void RunningDesktop::keepOutOfTaskbar(QWidget *window)
+{
+    KeepOutOfTaskbar(window);
+}
+
+// sway answers an X window's own request to move by centring it again; its socket moves it.
+bool RunningDesktop::moveMappedBy(QWidget *window, QPoint by)
+{
+    return UnderSway() && SwayMoveWindowBy(quint32(window->winId()), by);
+}
