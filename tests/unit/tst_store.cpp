@@ -287,7 +287,7 @@ void TestStore::flushThatFailsFailsTheWrite()
     writer.setProcessEnvironment(environment);
     writer.start(QStringLiteral(STORE_WRITER), {m_dir->path(), QStringLiteral("Pic"), QStringLiteral("5")});
     QVERIFY(writer.waitForFinished(20000));
-    QVERIFY2(writer.readAllStandardError().contains("failing_flush: a flush refused"), "no flush was made");
+    QVERIFY2(writer.readAllStandardError().contains("failing_flush: a flush refused"), "the writer ran without the failing flushes");
     QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(writer.exitCode(), 1);
     QCOMPARE(writer.readAllStandardOutput().trimmed(), QByteArray("Failed to set data for 'Pic'"));
