@@ -2,7 +2,7 @@
 // Where the clock window goes: pure geometry, so it is tested without any screen.
 #include "placement.h"
 
-#include "dop1.h"
+#include "util/dop1.h"
 
 #include <QStringList>
 #include <limits>

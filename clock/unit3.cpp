@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The clock window: picture holders, the measuring label, the status bar and the frame view.
 #include "unit3.h"
-#include "art.h"
-#include "designfont.h"
+#include "resources/art.h"
+#include "resources/designfont.h"
 #include "framecomposer.h"
-#include "freememory.h"
+#include "util/freememory.h"
 #include "placement.h"
-#include "programids.h"
-#include "skiptaskbar.h"
-#include "swaymove.h"
+#include "util/programids.h"
+#include "desktop/x11/skiptaskbar.h"
+#include "desktop/sway/swaymove.h"
 #include "tickstate.h"
 
 #include <QAccessible>

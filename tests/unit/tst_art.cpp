@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The built-in pictures: each sharp (2x) picture is the ordinary one at twice the pixels; the
 // icon and the button glyphs are there at every size.
-#include "art.h"
+#include "resources/art.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Beat time: the reading and texts of one tick, the date-time text and the zone offset.
-#include "beattime.h"
-#include "tickoraerror.h"
+#include "beattime/beattime.h"
+#include "util/tickoraerror.h"
 
 #include <QLocale>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The platform the clock runs on, from QT_QPA_PLATFORM and the displays the session offers.
-#include "displaychoice.h"
+#include "app/displaychoice.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The idle message listener: acknowledges a message, cuts off what breaks its limits.
-#include "messagelistener.h"
+#include "net/messagelistener.h"
 
 #include <QScopeGuard>
 #include <QTcpServer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Where the clock window goes: the designed place, stored places kept on the screens there are,
 // and the stored form.
-#include "placement.h"
+#include "clock/placement.h"
 
 #include <QTest>
 

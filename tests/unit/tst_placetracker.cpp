@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Whose doing a place is: the window's events as window managers (and none) send them, and what
 // the tracker moves and stores in answer.
-#include "placetracker.h"
+#include "clock/placetracker.h"
 
 #include <QRegularExpression>
 #include <QTest>

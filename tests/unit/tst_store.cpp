@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The settings store: names and string forms, missing values, edits from outside, failures.
-#include "settingsstore.h"
-#include "tickoraerror.h"
+#include "util/settingsstore.h"
+#include "util/tickoraerror.h"
 
 #include <QLockFile>
 #include <QProcess>

@@ -3,12 +3,12 @@
 #include "builtinart.h"
 #include "formsfixture.h"
 
-#include "colorpanel.h"
-#include "dop1.h"
-#include "settingsstore.h"
-#include "framecomposer.h"
-#include "startupload.h"
-#include "updown.h"
+#include "settings/colorpanel.h"
+#include "util/dop1.h"
+#include "util/settingsstore.h"
+#include "clock/framecomposer.h"
+#include "settings/startupload.h"
+#include "settings/updown.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // One command over sway's socket: its own framing, a magic string, the length and the type.
 #include "swaymove.h"
 
-#include "logcategories.h"
+#include "util/logcategories.h"
 
 #include <QByteArray>
 

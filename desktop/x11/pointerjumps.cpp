@@ -3,8 +3,8 @@
 // elsewhere than the pointer last moved is moved back there, event and root positions alike.
 #include "pointerjumps.h"
 
-#include "pointertrail.h"
-#include "workspace.h"
+#include "clock/pointertrail.h"
+#include "x11display.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -86,7 +86,7 @@ private:
 
 void KeepClicksWherePointerMoved()
 {
-    xcb_connection_t *c = Workspace::x11Connection();
+    xcb_connection_t *c = X11Display::connection();
     if (!c)
         return;
     static const char name[] = "XInputExtension";

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// The names of the StatusNotifierItem protocol on the session bus, by which trays over the bus
+// are found, asked and answered.
+#pragma once
+
+namespace StatusNotifier {
+
+// The watcher through which items and hosts find each other.
+inline constexpr char WatcherService[] = "org.kde.StatusNotifierWatcher";
+inline constexpr char WatcherPath[] = "/StatusNotifierWatcher";
+inline constexpr char WatcherInterface[] = "org.kde.StatusNotifierWatcher";
+inline constexpr char HostRegisteredProperty[] = "IsStatusNotifierHostRegistered";
+
+// A host (a panel's notification area) owns a name that begins with one of these.
+inline constexpr const char *HostPrefixes[] = {"org.kde.StatusNotifierHost-", "org.freedesktop.StatusNotifierHost-"};
+
+// An item's own interface, whose ContextMenu a host calls for the menu at a point.
+inline constexpr char ItemInterface[] = "org.kde.StatusNotifierItem";
+
+} // namespace StatusNotifier
