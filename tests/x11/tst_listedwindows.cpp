@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A second start's look for the running clock on a private X display, the test standing in for
 // the window manager: the windows it lists, their workspaces and states.
-#include "listedwindows.h"
 #include "privatedisplay.h"
-#include "programids.h"
+
+#include "desktop/x11/listedwindows.h"
+#include "util/programids.h"
 
 #include <QGuiApplication>
 #include <QtTest>

@@ -2,7 +2,9 @@
 // Bringing a window forward on a private X display: what the window manager is asked for, with
 // the test standing in for the window manager's properties and watching its requests.
 #include "privatedisplay.h"
-#include "workspace.h"
+
+#include "desktop/x11/workspace.h"
+#include "desktop/x11/x11display.h"
 
 #include <QGuiApplication>
 #include <QRasterWindow>
@@ -35,7 +37,7 @@ private:
 
 void TestWorkspace::initTestCase()
 {
-    QVERIFY(Workspace::x11Connection());
+    QVERIFY(X11Display::connection());
     // A connection of the test's own, as a window manager's: it sees what is sent to the root.
     m_x = xcb_connect(nullptr, nullptr);
     QVERIFY(!xcb_connection_has_error(m_x));
@@ -76,7 +78,7 @@ QList<qint64> TestWorkspace::workspaceRequests(xcb_window_t window)
 {
     // Whatever the program sent has reached the server once a round trip of its own connection
     // is back, and is then queued here before the answer to a round trip of this one.
-    xcb_connection_t *program = Workspace::x11Connection();
+    xcb_connection_t *program = X11Display::connection();
     std::free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
     std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
     const xcb_atom_t desktop = atom("_NET_WM_DESKTOP");
