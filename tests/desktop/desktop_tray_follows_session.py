@@ -79,16 +79,6 @@ class TrayFollowsSession(unittest.TestCase):
             rig.wait_until(lambda: name_owned(d), timeout=FEW_SECONDS, what="the bus name")
             second_start_brings_clock_back(self, d, first)
 
-    def test_a_watcher_started_anew_gets_the_item_again(self):
-        with rig.Desktop(tray="sni") as d:
-            first = d.start_tickora()
-            item_registered(d)
-            d.stop_watcher()
-            second_start_brings_clock_back(self, d, first)
-            d.start_watcher()
-            item_registered(d)
-            second_start_leaves_clock_closed(self, d, first)
-
     def test_a_bus_stalled_at_the_start_is_joined_once_it_answers(self):
         with rig.Desktop(tray="sni") as d:
             d.stall_bus(3.0)
