@@ -2,7 +2,6 @@
 // The clock window's desktop: sway's socket where sway runs, the X display's hints everywhere.
 #include "clockdesktop.h"
 
-#include "desktop/sway/swaymove.h"
 #include "desktop/x11/skiptaskbar.h"
 
 #include <QWidget>
@@ -18,7 +17,10 @@ void RunningDesktop::keepOutOfTaskbar(QWidget *window)
 }
 
 // sway answers an X window's own request to move by centring it again; its socket moves it.
-bool RunningDesktop::moveMappedBy(QWidget *window, QPoint by)
+bool RunningDesktop::moveMappedBy(QWidget *window, QPoint by, std::function<void(bool moved)> done)
 {
-    return UnderSway() && SwayMoveWindowBy(quint32(window->winId()), by);
+    if (!UnderSway())
+        return false;
+    m_swayMover.moveBy(quint32(window->winId()), by, std::move(done));
+    return true;
 }

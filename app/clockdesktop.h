@@ -3,11 +3,15 @@
 #pragma once
 
 #include "clock/clockdesktop.h"
+#include "desktop/sway/swaymove.h"
 
 class RunningDesktop : public ClockDesktop
 {
 public:
     bool framesNothing() const override;
     void keepOutOfTaskbar(QWidget *window) override;
-    bool moveMappedBy(QWidget *window, QPoint by) override;
+    bool moveMappedBy(QWidget *window, QPoint by, std::function<void(bool moved)> done) override;
+
+private:
+    SwayMover m_swayMover;
 };

@@ -5,6 +5,8 @@
 
 #include <QPoint>
 
+#include <functional>
+
 class QWidget;
 
 class ClockDesktop
@@ -17,12 +19,14 @@ public:
     virtual bool framesNothing() const { return false; }
     // Called as the window is shown, while its native window is not yet mapped.
     virtual void keepOutOfTaskbar(QWidget *window) { Q_UNUSED(window); }
-    // Moves a mapped window by the distance where the window manager ignores or undoes a
-    // window's own move; false leaves the move to the window.
-    virtual bool moveMappedBy(QWidget *window, QPoint by)
+    // Where the window manager ignores or undoes a window's own move, asks it to move the mapped
+    // window by the distance and answers true at once; done hears later whether it moved. False
+    // leaves the move to the window, and done is not called.
+    virtual bool moveMappedBy(QWidget *window, QPoint by, std::function<void(bool moved)> done)
     {
         Q_UNUSED(window);
         Q_UNUSED(by);
+        Q_UNUSED(done);
         return false;
     }
 };

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QStatusBar>
 
 #include <iterator>
@@ -128,9 +129,14 @@ void TForm3::placeAt(std::optional<QPoint> stored)
 
 void TForm3::moveWindow(QPoint place)
 {
-    // Before the window is mapped, a window manager that moves windows itself takes no notice
-    // of either way.
-    if (testAttribute(Qt::WA_Mapped) && m_desktop.moveMappedBy(this, place - pos()))
+    // Where the desktop moves windows itself, it answers later whether it did; the window moves
+    // itself when it did not. Before the window is mapped, such a desktop takes no notice of
+    // either way.
+    const auto moved = [window = QPointer<TForm3>(this), place](bool done) {
+        if (!done && window)
+            window->move(place);
+    };
+    if (testAttribute(Qt::WA_Mapped) && m_desktop.moveMappedBy(this, place - pos(), moved))
         return;
     move(place);
 }

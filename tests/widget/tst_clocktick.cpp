@@ -71,12 +71,14 @@ struct RecordingDesktop : ClockDesktop
 {
     QList<QWidget *> keptOutOfTaskbar;
     QList<QPoint> movedBy;
+    std::function<void(bool moved)> answer;
 
     void keepOutOfTaskbar(QWidget *window) override { keptOutOfTaskbar << window; }
-    bool moveMappedBy(QWidget *window, QPoint by) override
+    bool moveMappedBy(QWidget *window, QPoint by, std::function<void(bool moved)> done) override
     {
         Q_UNUSED(window);
         movedBy << by;
+        answer = std::move(done);
         return true;
     }
 };
@@ -703,7 +705,7 @@ void TestClockTick::eachClockKeepsItsOwnBounce()
 }
 
 // The window asks the desktop it was handed to keep it out of the taskbar and to move it once
-// it is mapped; a desktop that leaves the move to the window sees the window move itself.
+// it is mapped; where the desktop leaves the move to the window, or fails, the window moves itself.
 void TestClockTick::windowIsMovedByTheDesktopItIsHanded()
 {
     RecordingDesktop desktop;
@@ -716,6 +718,12 @@ void TestClockTick::windowIsMovedByTheDesktopItIsHanded()
     window.placeAt(before + QPoint(30, 20));
     QCOMPARE(desktop.movedBy, QList<QPoint>{QPoint(30, 20)});
     QCOMPARE(window.pos(), before);
+    // The desktop answers later that it moved it: the window leaves its place alone. Had the
+    // desktop not moved it, the window moves itself.
+    desktop.answer(true);
+    QCOMPARE(window.pos(), before);
+    desktop.answer(false);
+    QCOMPARE(window.pos(), before + QPoint(30, 20));
 
     const QPoint mine = m_window->pos();
     m_window->placeAt(mine + QPoint(30, 20));
