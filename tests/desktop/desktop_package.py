@@ -100,12 +100,12 @@ class Package(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
 
     def test_package_holds_its_files(self):
-        for path in ("/usr/bin/tickora", "/usr/share/applications/org.varnholt.Tickora.desktop",
+        icons = [f"/usr/share/icons/hicolor/{n}x{n}/apps/org.varnholt.Tickora.png"
+                 for n in (16, 22, 24, 32, 48, 64, 128, 256)]
+        for path in ["/usr/bin/tickora", "/usr/share/applications/org.varnholt.Tickora.desktop",
                      "/usr/share/metainfo/org.varnholt.Tickora.metainfo.xml", "/usr/share/man/man1/tickora.1.gz",
                      "/usr/share/doc/varnholt-tickora/copyright", "/usr/share/doc/varnholt-tickora/changelog.gz",
-                     "/usr/share/icons/hicolor/scalable/apps/org.varnholt.Tickora.svg")
-                     + tuple(f"/usr/share/icons/hicolor/{n}x{n}/apps/org.varnholt.Tickora.png"
-                             for n in (16, 22, 24, 32, 48, 64, 128, 256)):
+                     "/usr/share/icons/hicolor/scalable/apps/org.varnholt.Tickora.svg"] + icons:
             self.assertTrue(os.path.isfile(self.path(path)), path)
         depends = run(["dpkg-deb", "-f", self.deb, "Depends"]).stdout
         for dependency in ("libqt6widgets6", "libqt6gui6", "libqt6dbus6", "fonts-liberation"):
