@@ -88,6 +88,12 @@ public:
         m_bus.send(held.at(index).createReply());
     }
 
+    void refuseHeld(int index)
+    {
+        m_bus.send(held.at(index).createErrorReply(QStringLiteral("org.example.Watcher.Refused"),
+                                                   QStringLiteral("too late")));
+    }
+
 public slots:
     void RegisterStatusNotifierItem(const QString &service)
     {
@@ -495,16 +501,14 @@ void TestStatusNotifierItem::earlierAttemptsAnswerCountsForNothing()
     if (registeredAnew) {
         m_item->registerOn(m_itemBus);
         QTRY_COMPARE(m_watcher->held.size(), 2);
-    } else {
-        m_item->withdraw();
-    }
-    m_watcher->answerHeld(0);
-    if (registeredAnew) {
-        // The answer to the second attempt, sent after the first's, is the one that counts.
+        // The first attempt's refusal is old news; the second's answer, sent after it, counts.
+        m_watcher->refuseHeld(0);
         m_watcher->answerHeld(1);
         QTRY_COMPARE(registered.count(), 1);
         QVERIFY(m_item->isRegistered());
     } else {
+        m_item->withdraw();
+        m_watcher->answerHeld(0);
         // A call the item is known to answer, made after the watcher's answer has gone out.
         m_item->registerOn(m_itemBus);
         QTRY_COMPARE(m_watcher->held.size(), 2);
