@@ -3,39 +3,43 @@
 // elsewhere than the pointer last moved is moved back there, event and root positions alike.
 #include "pointerjumps.h"
 
-#include "clock/pointertrail.h"
 #include "x11display.h"
+#include "clock/pointertrail.h"
+#include "desktop/sway/swaymove.h"
+#include "util/logcategories.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <cstring>
+
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstdlib>
 
 namespace {
 
-// XInput 2 event types, and where a device event's fields lie as xcb hands it over: xcb puts
-// the full sequence number at byte 32, ahead of the positions, which are 16.16 fixed point.
-constexpr quint16 XIButtonPress = 4;
-constexpr quint16 XIButtonRelease = 5;
-constexpr quint16 XIMotion = 6;
-constexpr quint16 XIEnter = 7;
-constexpr quint16 XILeave = 8;
-constexpr int DeviceAt = 10;
-constexpr int RootXAt = 36;
-constexpr int RootYAt = 40;
-constexpr int EventXAt = 44;
-constexpr int EventYAt = 48;
-
-qint32 fixed(const quint8 *bytes, int at)
+// A device event's positions are 16.16 fixed point.
+QPointF fromFixed(xcb_input_fp1616_t x, xcb_input_fp1616_t y)
 {
-    qint32 value;
-    memcpy(&value, bytes + at, sizeof value);
-    return value;
+    return {x / 65536.0, y / 65536.0};
 }
 
-void setFixed(quint8 *bytes, int at, qint32 value)
+// Pressed, released and moved share one layout, entered and left another; both carry the device
+// and the positions under the same names.
+template<typename Event>
+void takeWherePointerMoved(Event *event, PointerTrail::Event kind, PointerTrail &trail)
 {
-    memcpy(bytes + at, &value, sizeof value);
+    const QPointF root = fromFixed(event->root_x, event->root_y);
+    const QPointF at = trail.takenAt(kind, event->deviceid, root);
+    if (at == root)
+        return;
+    const qint32 dx = qRound(at.x() * 65536.0) - event->root_x;
+    const qint32 dy = qRound(at.y() * 65536.0) - event->root_y;
+    event->root_x += dx;
+    event->root_y += dy;
+    event->event_x += dx;
+    event->event_y += dy;
 }
 
 class PointerJumpFilter : public QAbstractNativeEventFilter
@@ -50,29 +54,29 @@ public:
         auto *event = static_cast<xcb_ge_generic_event_t *>(message);
         if ((event->response_type & 0x7f) != XCB_GE_GENERIC || event->extension != m_opcode)
             return false;
-        PointerTrail::Event kind;
         switch (event->event_type) {
-        case XIButtonPress: kind = PointerTrail::Event::Pressed; break;
-        case XIButtonRelease: kind = PointerTrail::Event::Released; break;
-        case XIMotion: kind = PointerTrail::Event::Moved; break;
-        case XIEnter: kind = PointerTrail::Event::Entered; break;
-        case XILeave: kind = PointerTrail::Event::Left; break;
-        default: return false;
-        }
-        auto *bytes = reinterpret_cast<quint8 *>(event);
-        quint16 device;
-        memcpy(&device, bytes + DeviceAt, sizeof device);
-        const qint32 rootX = fixed(bytes, RootXAt);
-        const qint32 rootY = fixed(bytes, RootYAt);
-        const QPointF root(rootX / 65536.0, rootY / 65536.0);
-        const QPointF at = m_trail.takenAt(kind, device, root);
-        if (at != root) {
-            const qint32 dx = qRound(at.x() * 65536.0) - rootX;
-            const qint32 dy = qRound(at.y() * 65536.0) - rootY;
-            setFixed(bytes, RootXAt, rootX + dx);
-            setFixed(bytes, RootYAt, rootY + dy);
-            setFixed(bytes, EventXAt, fixed(bytes, EventXAt) + dx);
-            setFixed(bytes, EventYAt, fixed(bytes, EventYAt) + dy);
+        case XCB_INPUT_BUTTON_PRESS:
+            takeWherePointerMoved(reinterpret_cast<xcb_input_button_press_event_t *>(event),
+                                  PointerTrail::Event::Pressed, m_trail);
+            break;
+        case XCB_INPUT_BUTTON_RELEASE:
+            takeWherePointerMoved(reinterpret_cast<xcb_input_button_release_event_t *>(event),
+                                  PointerTrail::Event::Released, m_trail);
+            break;
+        case XCB_INPUT_MOTION:
+            takeWherePointerMoved(reinterpret_cast<xcb_input_motion_event_t *>(event), PointerTrail::Event::Moved,
+                                  m_trail);
+            break;
+        case XCB_INPUT_ENTER:
+            takeWherePointerMoved(reinterpret_cast<xcb_input_enter_event_t *>(event), PointerTrail::Event::Entered,
+                                  m_trail);
+            break;
+        case XCB_INPUT_LEAVE:
+            takeWherePointerMoved(reinterpret_cast<xcb_input_leave_event_t *>(event), PointerTrail::Event::Left,
+                                  m_trail);
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -84,18 +88,53 @@ private:
 
 } // namespace
 
+namespace {
+
+// XWayland names its outputs XWAYLAND0, XWAYLAND1, ...; no other X server does.
+bool XWaylandServer(xcb_connection_t *c)
+{
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    bool xwayland = false;
+    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem && !xwayland; xcb_screen_next(&screen)) {
+        xcb_randr_get_screen_resources_current_reply_t *resources = xcb_randr_get_screen_resources_current_reply(
+            c, xcb_randr_get_screen_resources_current(c, screen.data->root), nullptr);
+        if (!resources)
+            continue;
+        const xcb_randr_output_t *outputs = xcb_randr_get_screen_resources_current_outputs(resources);
+        const int count = xcb_randr_get_screen_resources_current_outputs_length(resources);
+        for (int i = 0; i < count && !xwayland; ++i) {
+            xcb_randr_get_output_info_reply_t *output = xcb_randr_get_output_info_reply(
+                c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr);
+            if (!output)
+                continue;
+            const QByteArray name(reinterpret_cast<const char *>(xcb_randr_get_output_info_name(output)),
+                                  xcb_randr_get_output_info_name_length(output));
+            xwayland = name.startsWith("XWAYLAND");
+            std::free(output);
+        }
+        std::free(resources);
+    }
+    return xwayland;
+}
+
+} // namespace
+
 void KeepClicksWherePointerMoved()
 {
     xcb_connection_t *c = X11Display::connection();
     if (!c)
         return;
-    static const char name[] = "XInputExtension";
-    xcb_query_extension_reply_t *reply
-        = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
-    if (reply && reply->present) {
-        // Lives as long as the program, as the application it filters for.
-        static PointerJumpFilter filter(reply->major_opcode);
-        qGuiApp->installNativeEventFilter(&filter);
+    // The misplaced click is XWayland's under sway; elsewhere the filter would only stand between
+    // every other X server's events and Qt.
+    if (!UnderSway() || !XWaylandServer(c)) {
+        qCInfo(lcPointer) << "clicks are taken where the X server reports them";
+        return;
     }
-    free(reply);
+    const xcb_query_extension_reply_t *input = xcb_get_extension_data(c, &xcb_input_id);
+    if (input && input->present) {
+        // Lives as long as the program, as the application it filters for.
+        static PointerJumpFilter filter(input->major_opcode);
+        qGuiApp->installNativeEventFilter(&filter);
+        qCInfo(lcPointer) << "clicks are taken where the pointer last moved (XWayland under sway)";
+    }
 }
