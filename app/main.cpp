@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Entry: one copy at a time, three windows, the message loop.
-#include "art.h"
+#include "resources/art.h"
 #include "displaychoice.h"
-#include "errorbox.h"
-#include "freememory.h"
-#include "logcategories.h"
-#include "listedwindows.h"
-#include "messagelistener.h"
-#include "pointerjumps.h"
-#include "programids.h"
-#include "runningcopy.h"
-#include "sessionbusprobe.h"
+#include "util/errorbox.h"
+#include "util/freememory.h"
+#include "util/logcategories.h"
+#include "desktop/x11/listedwindows.h"
+#include "net/messagelistener.h"
+#include "desktop/x11/pointerjumps.h"
+#include "util/programids.h"
+#include "desktop/bus/runningcopy.h"
+#include "desktop/bus/sessionbusprobe.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
-#include "unit1.h"
+#include "settings/unit1.h"
 #include "unit2.h"
-#include "unit3.h"
+#include "clock/unit3.h"
 
 #include <QMessageBox>
 #include <QWindow>

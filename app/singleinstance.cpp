@@ -2,7 +2,7 @@
 // The single-instance guard: an advisory lock on a file in a private folder of the user's.
 #include "singleinstance.h"
 
-#include "programids.h"
+#include "util/programids.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The application object: turns any error from any handler into the standard error box.
 #include "tickoraapplication.h"
-#include "errorbox.h"
+#include "util/errorbox.h"
 
 #include <QSocketNotifier>
 

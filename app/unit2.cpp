@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The about window, shown modally from the settings window's Info button.
 #include "unit2.h"
-#include "art.h"
-#include "designfont.h"
-#include "colorvalue.h"
+#include "resources/art.h"
+#include "resources/designfont.h"
+#include "util/colorvalue.h"
 
 #include <QLabel>
 #include <QPushButton>

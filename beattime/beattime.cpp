@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Beat time: the local date-time text, UTC seconds, seconds of the beat day and the beat reading.
 #include "beattime.h"
-#include "dop1.h"
+#include "util/dop1.h"
 
 using Dop1::Modulo;
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Micro-benchmark: one tick's time computation, one frame's composition, and a whole tick, with
 // the heap allocations a tick makes.
-#include "beattime.h"
-#include "framecomposer.h"
-#include "tickstate.h"
-#include "unit1.h"
-#include "unit3.h"
+#include "beattime/beattime.h"
+#include "clock/framecomposer.h"
+#include "clock/tickstate.h"
+#include "settings/unit1.h"
+#include "clock/unit3.h"
 
 #include <QDialog>
 #include <QSettings>

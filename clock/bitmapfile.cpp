@@ -2,7 +2,7 @@
 // The picture file background, decoded as a Windows bitmap and cached until the file changes.
 #include "bitmapfile.h"
 
-#include "dop1.h"
+#include "util/dop1.h"
 
 #include <QFile>
 #include <QImageReader>

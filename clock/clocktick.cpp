@@ -2,8 +2,8 @@
 // The clock tick: reads the live settings through their view and drives the clock window.
 #include "clocktick.h"
 
-#include "art.h"
-#include "dop1.h"
+#include "resources/art.h"
+#include "util/dop1.h"
 #include "livesettings.h"
 #include "motion.h"
 #include "tickschedule.h"

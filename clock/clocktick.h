@@ -2,7 +2,7 @@
 // The clock tick: from the live settings and the clock to the label, tip, status lines and frame.
 #pragma once
 
-#include "beattime.h"
+#include "beattime/beattime.h"
 #include "bitmapfile.h"
 #include "framecomposer.h"
 

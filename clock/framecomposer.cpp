@@ -2,7 +2,7 @@
 // Frame composition: white, background, four outline copies of the text, then the text.
 #include "framecomposer.h"
 
-#include "colorvalue.h"
+#include "util/colorvalue.h"
 
 #include <QFontMetrics>
 #include <QPainter>

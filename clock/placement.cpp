@@ -2,7 +2,7 @@
 // Where the clock window goes: pure geometry, so it is tested without any screen.
 #include "placement.h"
 
-#include "dop1.h"
+#include "util/dop1.h"
 
 #include <QStringList>
 #include <limits>
@@ -81,8 +81,9 @@ std::optional<QPoint> fromText(const QString &text)
     const std::optional<qint32> x = Dop1::TryTextToInt(parts[0]);
     const std::optional<qint32> y = Dop1::TryTextToInt(parts[1]);
     // Far beyond any screen is a hand-edited value, not a place: it must not overflow sizes.
-    constexpr qint32 Far = 1000000;
-    if (!x || !y || qAbs(*x) > Far || qAbs(*y) > Far)
+    // Measured in 64 bits: the smallest integer has no 32-bit opposite.
+    constexpr qint64 Far = 1000000;
+    if (!x || !y || qAbs(qint64(*x)) > Far || qAbs(qint64(*y)) > Far)
         return std::nullopt;
     return QPoint(*x, *y);
 }

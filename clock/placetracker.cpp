@@ -2,7 +2,7 @@
 // Where the clock window is and whose doing that was: no widgets, so it is tested by a table.
 #include "placetracker.h"
 
-#include "logcategories.h"
+#include "util/logcategories.h"
 #include "placement.h"
 
 PlaceTracker::PlaceTracker(Actions actions) : m_actions(std::move(actions)) {}

@@ -2,7 +2,7 @@
 // Where a click really is: no display needed, so it is tested by a table.
 #include "pointertrail.h"
 
-#include "logcategories.h"
+#include "util/logcategories.h"
 
 QPointF PointerTrail::takenAt(Event event, int device, QPointF root)
 {

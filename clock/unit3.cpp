@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The clock window: picture holders, the measuring label, the status bar and the frame view.
 #include "unit3.h"
-#include "art.h"
-#include "designfont.h"
+#include "resources/art.h"
+#include "resources/designfont.h"
 #include "framecomposer.h"
-#include "freememory.h"
+#include "util/freememory.h"
 #include "placement.h"
-#include "programids.h"
-#include "skiptaskbar.h"
-#include "swaymove.h"
+#include "util/programids.h"
+#include "desktop/x11/skiptaskbar.h"
+#include "desktop/sway/swaymove.h"
 #include "tickstate.h"
 
 #include <QAccessible>
@@ -114,7 +114,8 @@ private:
 TForm3::TForm3(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_tracker({[this](QPoint place) { moveWindow(place); }, [this](QPoint place) { emit placeChanged(place); }})
+      m_tracker({[this](QPoint place) { moveWindow(place); }, [this](QPoint place) { emit placeChanged(place); }}),
+      m_swayMover(new SwayMover(this))
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(ClockWindowTitle);
@@ -197,9 +198,13 @@ void TForm3::moveWindow(QPoint place)
 {
     // sway answers an X window's own request to move by centring it again; its socket moves it.
     // Before the window is mapped sway takes no notice of either.
-    if (testAttribute(Qt::WA_Mapped) && UnderSway()
-        && SwayMoveWindowBy(quint32(winId()), place - pos()))
+    if (testAttribute(Qt::WA_Mapped) && UnderSway()) {
+        m_swayMover->moveBy(quint32(winId()), place - pos(), [this, place](bool moved) {
+            if (!moved)
+                move(place);
+        });
         return;
+    }
     move(place);
 }
 

@@ -14,6 +14,7 @@ class QLabel;
 class QStatusBar;
 
 class FrameView;
+class SwayMover;
 struct FrameInput;
 
 class TForm3 : public QWidget
@@ -95,6 +96,7 @@ private:
     FrameView *m_view = nullptr;
     mutable QMargins m_frameMargins;
     PlaceTracker m_tracker;
+    SwayMover *m_swayMover = nullptr;
     // Moves come in bursts while the user drags and while the window manager maps the window
     // (briefly at 0,0, before its frame is known): the place is read once they have settled.
     QTimer m_placeSettle;

@@ -2,8 +2,8 @@
 // The properties the fuzz targets check, shared with the test that replays their findings.
 #pragma once
 
-#include "bitmapfile.h"
-#include "dop1.h"
+#include "clock/bitmapfile.h"
+#include "util/dop1.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

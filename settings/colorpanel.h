@@ -2,7 +2,7 @@
 // A colour panel holding a colour value (0x00BBGGRR); setting it runs no handler.
 #pragma once
 
-#include "colorvalue.h"
+#include "util/colorvalue.h"
 
 #include <QFrame>
 

@@ -3,7 +3,7 @@
 // writes) and as the start-up load fills them: its controls and the zone offset it keeps.
 #pragma once
 
-#include "livesettings.h"
+#include "clock/livesettings.h"
 #include "startupload.h"
 
 class TForm1;

@@ -3,16 +3,16 @@
 // tick; the clock's moves are stored alike. Its three buttons and the Enter key.
 #include "unit1.h"
 
-#include "art.h"
+#include "resources/art.h"
 #include "colorpanel.h"
-#include "dop1.h"
-#include "errorbox.h"
-#include "placement.h"
-#include "settingsstore.h"
+#include "util/dop1.h"
+#include "util/errorbox.h"
+#include "clock/placement.h"
+#include "util/settingsstore.h"
 #include "startupload.h"
 #include "storedsettings.h"
-#include "tickoraerror.h"
-#include "unit3.h"
+#include "util/tickoraerror.h"
+#include "clock/unit3.h"
 #include "updown.h"
 
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 // The one writer of the stored settings.
 #include "settingswriter.h"
 
-#include "errorbox.h"
-#include "settingsstore.h"
+#include "util/errorbox.h"
+#include "util/settingsstore.h"
 #include "storedsettings.h"
-#include "tickoraerror.h"
+#include "util/tickoraerror.h"
 
 void SettingsWriter::write(Setting key, const QString &value)
 {

@@ -3,14 +3,14 @@
 // the tray icon and the address list.
 #include "startupload.h"
 
-#include "art.h"
-#include "beattime.h"
-#include "dop1.h"
-#include "errorbox.h"
-#include "settingsstore.h"
+#include "resources/art.h"
+#include "beattime/beattime.h"
+#include "util/dop1.h"
+#include "util/errorbox.h"
+#include "util/settingsstore.h"
 #include "settingswriter.h"
 #include "storedsettings.h"
-#include "tickoraerror.h"
+#include "util/tickoraerror.h"
 
 void StartupLoad::noteError(const QString &message)
 {

@@ -2,10 +2,10 @@
 // The settings window's three timers' handlers: the start-up load, the tick, the address list.
 #include "unit1.h"
 
-#include "addresslist.h"
-#include "clocktick.h"
-#include "errorbox.h"
-#include "freememory.h"
+#include "net/addresslist.h"
+#include "clock/clocktick.h"
+#include "util/errorbox.h"
+#include "util/freememory.h"
 #include "startupload.h"
 
 #include <QTimer>

@@ -3,10 +3,10 @@
 // its menu's entries, which the clock window's own menu shares.
 #include "unit1.h"
 
-#include "art.h"
-#include "tickstate.h"
-#include "unit3.h"
-#include "workspace.h"
+#include "resources/art.h"
+#include "clock/tickstate.h"
+#include "clock/unit3.h"
+#include "desktop/x11/workspace.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,17 +3,17 @@
 // connections of its handlers, and the start of its timers.
 #include "unit1.h"
 
-#include "addresslist.h"
-#include "art.h"
-#include "clocktick.h"
+#include "net/addresslist.h"
+#include "resources/art.h"
+#include "clock/clocktick.h"
 #include "colorpanel.h"
 #include "controlsview.h"
-#include "designfont.h"
+#include "resources/designfont.h"
 #include "focusmarkstyle.h"
 #include "startupload.h"
 #include "storedsettings.h"
-#include "tickschedule.h"
-#include "unit3.h"
+#include "clock/tickschedule.h"
+#include "clock/unit3.h"
 #include "updown.h"
 
 #include <QAction>

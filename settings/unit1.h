@@ -5,8 +5,8 @@
 // window's own events with the one way to the clock and the one way out.
 #pragma once
 
-#include "errorbox.h"
-#include "notifyicon.h"
+#include "util/errorbox.h"
+#include "desktop/tray/notifyicon.h"
 #include "settingswriter.h"
 
 #include <QIcon>

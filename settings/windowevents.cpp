@@ -3,14 +3,14 @@
 // the one way from it to the clock and the one way to end the program.
 #include "unit1.h"
 
-#include "freememory.h"
-#include "logcategories.h"
-#include "placement.h"
-#include "settingsstore.h"
+#include "util/freememory.h"
+#include "util/logcategories.h"
+#include "clock/placement.h"
+#include "util/settingsstore.h"
 #include "storedsettings.h"
-#include "tickoraerror.h"
-#include "unit3.h"
-#include "workspace.h"
+#include "util/tickoraerror.h"
+#include "clock/unit3.h"
+#include "desktop/x11/workspace.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

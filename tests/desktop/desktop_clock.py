@@ -29,7 +29,7 @@ def lowest_text_row(d, wid, seconds):
 class ClockWindow(unittest.TestCase):
     def test_clock_window_appears_and_its_text_moves(self):
         with rig.Desktop() as d:
-            p = d.start_tickora()
+            p = d.start_tickora(env={"QT_LOGGING_RULES": "tickora.pointer.info=true"})
             wid = d.wait_window(rig.CLOCK, pid=p.pid)
             self.assertEqual(d.window_name(wid), "Varnholt Tickora 4 PRESK")
             x, y, w, h = d.geometry(wid)
@@ -52,6 +52,13 @@ class ClockWindow(unittest.TestCase):
             self.assertGreater(img.count((0, 0, 128)), 20)
             self.assertGreater(img.count((255, 0, 128)), 20)
             self.assertIsNone(p.poll())
+
+            # A plain X server's clicks reach Qt as reported: the filter for XWayland's misplaced
+            # clicks under sway stays out of the way.
+            with open(p.log_path) as log:
+                said = log.read()
+            self.assertIn("clicks are taken where the X server reports them", said)
+            self.assertNotIn("where the pointer last moved", said)
 
     def test_minimise_button_hides_the_clock_and_it_comes_back_framed(self):
         with rig.Desktop(tray="sni") as d:

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""The Debian package: built by dpkg-buildpackage from a copy of the sources (the unit and widget
-tests run in that build), nothing for Debian's own checks (lintian) to warn of in the source or
+"""The Debian package: built by dpkg-buildpackage from a copy of the sources (the quick tests run
+in that build), nothing for Debian's own checks (lintian) to warn of in the source or
 the binary packages, its files in their places and valid, and its autopkgtest passing against
 the installed program."""
 
@@ -91,6 +91,7 @@ class Package(unittest.TestCase):
             started = re.findall(r"Start\s+\d+: (\S+)", f.read())
         self.assertIn("tst_beattime", started)
         self.assertIn("tst_settingswindow", started)
+        self.assertIn("tst_workspace", started)
         self.assertEqual([t for t in started if t.startswith("desktop_")], [])
 
     def test_lintian_finds_no_error_or_warning(self):

@@ -67,7 +67,7 @@ class Sway(unittest.TestCase):
         # to "Einstellungen" and as far again, into "Beenden". Both clicks come at once with
         # their motions, as from a tool that clicks at a point; several runs, from a few places.
         with sway.Sway() as d:
-            p = d.start_tickora()
+            p = d.start_tickora(env={"QT_LOGGING_RULES": "tickora.pointer.info=true"})
             clock = d.wait_window(rig.CLOCK, pid=p.pid)
             rig.wait_until(lambda: (d.content(clock) or [None])[:2] == (424, 104), timeout=30, what="the clock at its place")
             for run in range(5):

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Writes to the store from a process of its own: every setting over and over until it is killed
 // (the store test kills it mid-write), or, given a name and a value, that one setting once.
-#include "settingsstore.h"
-#include "tickoraerror.h"
+#include "util/settingsstore.h"
+#include "util/tickoraerror.h"
 
 #include <QCoreApplication>
 #include <QSettings>

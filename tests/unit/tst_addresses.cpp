@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The host's own addresses: IPv4 only, in order, at most three; empty when the lookup fails.
-#include "localaddresses.h"
+#include "net/localaddresses.h"
 
 #include <QSignalSpy>
 #include <QtTest>

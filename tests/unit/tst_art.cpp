@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The built-in pictures: each sharp (2x) picture is the ordinary one at twice the pixels; the
 // icon and the button glyphs are there at every size.
-#include "art.h"
+#include "resources/art.h"
 
 #include <QtTest>
 
@@ -39,9 +39,12 @@ void TestArt::sharpPictureIsTheSamePicture_data()
     QTest::addColumn<QImage>("ordinary");
     QTest::addColumn<QImage>("sharp");
     const char *names[] = {"Presk", "Dorell", "Haskin", "Lumira", "Nestra", "Torvik", "Ulvo"};
-    for (int i = 0; i < 7; ++i)
-        QTest::newRow(names[i]) << BuiltInBackground(i, 1) << BuiltInBackground(i, 2);
-    QTest::newRow("pocket watch") << PocketWatchPicture(1) << PocketWatchPicture(2);
+    // Fractional scalings too: the small set blown up to 1.25 or 1.5 times is blurred.
+    for (const qreal ratio : {1.25, 1.5, 2.0}) {
+        for (int i = 0; i < 7; ++i)
+            QTest::addRow("%s at %gx", names[i], ratio) << BuiltInBackground(i, 1) << BuiltInBackground(i, ratio);
+        QTest::addRow("pocket watch at %gx", ratio) << PocketWatchPicture(1) << PocketWatchPicture(ratio);
+    }
 }
 
 void TestArt::sharpPictureIsTheSamePicture()

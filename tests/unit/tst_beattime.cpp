@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Beat time: the reading and texts of one tick, the date-time text and the zone offset.
-#include "beattime.h"
-#include "tickoraerror.h"
+#include "beattime/beattime.h"
+#include "util/tickoraerror.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -46,6 +46,9 @@ void TestBeatTime::reading_data()
     QTest::newRow("west of Greenwich wraps to next day") << at(20, 0, 0) << "18000" << "01:00:00" << 7200 << 83 << 33 << "@83://33";
     QTest::newRow("central Europe in winter") << at(6, 29, 23) << "-3600" << "05:29:23" << 23363 << 270 << 40 << "@270://40";
     QTest::newRow("offset in hex") << at(6, 29, 23) << "$FFFFF1F0" << "05:29:23" << 23363 << 270 << 40 << "@270://40";
+    // A hand-edited offset at the 32-bit limit: UTC seconds stop at the largest integer.
+    QTest::newRow("offset at the 32-bit limit is clamped") << at(23, 59, 59) << "2147483647" << "03:14:07" << 15247
+                                                           << 176 << 46 << "@176://46";
 }
 
 void TestBeatTime::reading()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The text-to-integer conversion, Modulo, the time texts, atol and the file check.
-#include "dop1.h"
-#include "tickoraerror.h"
+#include "util/dop1.h"
+#include "util/tickoraerror.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The platform the clock runs on, from QT_QPA_PLATFORM and the displays the session offers.
-#include "displaychoice.h"
+#include "app/displaychoice.h"
 
 #include <QTest>
 
@@ -39,6 +39,11 @@ void TestDisplayChoice::choose_data()
     QTest::newRow("offscreen with options") << QByteArray("offscreen:fontengine=freetype") << true << true
                                             << QByteArray() << QString();
     QTest::newRow("minimal") << QByteArray("minimal") << false << false << QByteArray() << QString();
+    // Quoted by hand in a shell or a unit file, the value may carry blanks around the name.
+    QTest::newRow("offscreen with a trailing blank, with a display") << QByteArray("offscreen ") << true << false
+                                                                     << QByteArray() << QString();
+    QTest::newRow("offscreen with a trailing blank, without any") << QByteArray("offscreen ") << false << false
+                                                                  << QByteArray() << QString();
     QTest::newRow("wayland asked, no XWayland") << QByteArray("wayland") << false << true << QByteArray()
                                                 << QStringLiteral("XWayland");
     QTest::newRow("xcb asked, no display") << QByteArray("xcb") << false << false << QByteArray()

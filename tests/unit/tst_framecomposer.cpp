@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Frame composition: background, outline and text pixels.
-#include "art.h"
-#include "bitmapfile.h"
-#include "colorvalue.h"
-#include "framecomposer.h"
+#include "resources/art.h"
+#include "clock/bitmapfile.h"
+#include "util/colorvalue.h"
+#include "clock/framecomposer.h"
 
 #include <QFontInfo>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Keeping the program's memory small: threads allocating from the one heap.
-#include "freememory.h"
+#include "util/freememory.h"
 
 #include <QtTest>
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The idle message listener: acknowledges a message, cuts off what breaks its limits.
-#include "messagelistener.h"
+#include "net/messagelistener.h"
 
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -23,6 +24,7 @@ private slots:
     void messageInPieces_data();
     void messageInPieces();
     void answerEndsTheStream();
+    void answeredPeerHoldsItsSlotOnlyTheIdleLimit();
     void oversizeMessageIsCutOff();
     void silentClientIsCutOff();
     void connectionsPastTheCapAreClosed();
@@ -156,6 +158,54 @@ void TestListener::answerEndsTheStream()
     QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll(), socket.state() == QAbstractSocket::UnconnectedState), 10000);
     answer += socket.readAll();
     QCOMPARE(answer, QByteArray("OK\n"));
+}
+
+// After "OK" whatever a peer sends is only drained and no longer renews the idle limit: a peer
+// that goes on sending a line feed now and then keeps its slot for the idle limit, not for its
+// lifetime (here longer than the test may run). The one slot there is then serves another peer.
+void TestListener::answeredPeerHoldsItsSlotOnlyTheIdleLimit()
+{
+    ListenerLimits limits = m_limits;
+    limits.idleTimeoutMs = 500;
+    limits.lifetimeMs = 600000;
+    limits.maxConnections = 1;
+    QVERIFY(m_listener->start(0, limits));
+    const int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(peer >= 0);
+    const auto closePeer = qScopeGuard([peer] { ::close(peer); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_listener->port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QVERIFY(::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+    QCOMPARE(::send(peer, "hello\n", 6, MSG_NOSIGNAL), ssize_t(6));
+    // The answer, then the end of the listener's side of the stream.
+    QByteArray answer;
+    for (;;) {
+        pollfd wait{peer, POLLIN, 0};
+        QVERIFY(::poll(&wait, 1, 5000) == 1);
+        char buffer[8];
+        const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+        QVERIFY(n >= 0);
+        if (n == 0)
+            break;
+        answer.append(buffer, int(n));
+    }
+    QCOMPARE(answer, QByteArray("OK\n"));
+
+    // A line feed from the answered peer every tenth of a second, well within the idle limit,
+    // until it is cut off; a late peer tries its luck in between.
+    bool peerOpen = true;
+    QByteArray late;
+    QElapsedTimer waited;
+    waited.start();
+    while (late != "OK\n" && waited.elapsed() < 10000) {
+        if (peerOpen)
+            peerOpen = ::send(peer, "\n", 1, MSG_NOSIGNAL) == 1;
+        late = exchange("late\n", false, 100);
+        QTest::qWait(100);
+    }
+    QCOMPARE(late, QByteArray("OK\n"));
 }
 
 void TestListener::oversizeMessageIsCutOff()

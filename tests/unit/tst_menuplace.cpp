@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Where a menu asked for at a tray host's point opens: there, or on the nearest screen.
-#include "menuplace.h"
+#include "desktop/tray/menuplace.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Text motion: the bounce at the window's edges.
-#include "motion.h"
+#include "clock/motion.h"
 
 #include <QtTest>
 

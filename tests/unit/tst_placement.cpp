@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Where the clock window goes: the designed place, stored places kept on the screens there are,
 // and the stored form.
-#include "placement.h"
+#include "clock/placement.h"
 
 #include <QTest>
 
@@ -94,6 +94,9 @@ void TestPlacement::storedForm_data()
     QTest::newRow("not a number") << "left,104" << std::optional<QPoint>();
     QTest::newRow("trailing blank") << "424,104 " << std::optional<QPoint>();
     QTest::newRow("far beyond any screen") << "2000000,104" << std::optional<QPoint>();
+    QTest::newRow("far off to the left") << "-2000000,104" << std::optional<QPoint>();
+    QTest::newRow("far above") << "424,-2000000" << std::optional<QPoint>();
+    QTest::newRow("smallest integer") << "-2147483648,104" << std::optional<QPoint>();
     QTest::newRow("largest integer") << "2147483647,2147483647" << std::optional<QPoint>();
 }
 

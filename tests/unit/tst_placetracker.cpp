@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Whose doing a place is: the window's events as window managers (and none) send them, and what
 // the tracker moves and stores in answer.
-#include "placetracker.h"
+#include "clock/placetracker.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -122,6 +122,10 @@ void TestPlaceTracker::answers_data()
     QTest::newRow("unplugged, the window manager pulls it on first: still nothing stored")
         << onRight + QStringList{"moved 1004,200", "screens changed 0,0 1024x768", "moved 816,200", "settled"}
         << QStringList{"move 1500,200", "move 816,200", "again"};
+    QTest::newRow("screens changed while being mapped: the wait for the frame and the asking again still come")
+        << QStringList{OneScreen, "place 424,104", "shown", "moved 0,0", "screens changed 0,0 1024x768 | 1024,0 1024x768",
+                       "settled", "moved 412,304", "framed 4,28,4,4", "settled", "moved 424,104", "settled"}
+        << QStringList{"move 424,104", "again", "move 424,104", "again"};
     QTest::newRow("a screen changed that the window is not on: it stays")
         << onRight + QStringList{"screens changed 1024,0 1024x768", "settled"}
         << QStringList{"move 1500,200", "again"};

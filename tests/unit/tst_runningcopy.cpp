@@ -2,7 +2,7 @@
 // The running copy's application interface: every method, as a launcher or a second start calls it
 // over a private session bus, brings the clock forward; requests that come faster than they are
 // served are merged, and none is lost.
-#include "runningcopy.h"
+#include "desktop/bus/runningcopy.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The start's look at the session bus: a bus that never answers is told from none, within the
 // limit, and is hidden from the rest of the program.
-#include "sessionbusprobe.h"
+#include "desktop/bus/sessionbusprobe.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The single-instance lock: where it may lie, and that a second holder is refused.
-#include "singleinstance.h"
+#include "app/singleinstance.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The settings store: names and string forms, missing values, edits from outside, failures.
-#include "settingsstore.h"
-#include "tickoraerror.h"
+#include "util/settingsstore.h"
+#include "util/tickoraerror.h"
 
 #include <QLockFile>
 #include <QProcess>
@@ -30,6 +30,7 @@ private slots:
     void writerKilledMidWriteLeavesCompleteStore();
     void lockThatCannotBeHadIsAFailedWrite_data();
     void lockThatCannotBeHadIsAFailedWrite();
+    void flushThatFailsFailsTheWrite();
     void storeThatIsALinkStaysOne();
     void storeKeepsItsPermissions();
     void quickChangesAreEachReadBack();
@@ -272,6 +273,26 @@ void TestStore::lockThatCannotBeHadIsAFailedWrite()
         QCOMPARE(writer.readAllStandardOutput().trimmed(), QByteArray("Failed to set data for 'Pic'"));
         QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("2"));
     }
+}
+
+// A disk may tell of a lost write only when the data is flushed: a store renamed into place
+// unflushed, or whose flush failed, may be empty after a power cut though the write was reported
+// done. The write runs in a process of its own whose every flush fails.
+void TestStore::flushThatFailsFailsTheWrite()
+{
+    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("2"));
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAILING_FLUSH));
+    writer.setProcessEnvironment(environment);
+    writer.start(QStringLiteral(STORE_WRITER), {m_dir->path(), QStringLiteral("Pic"), QStringLiteral("5")});
+    QVERIFY(writer.waitForFinished(20000));
+    QVERIFY2(writer.readAllStandardError().contains("failing_flush: a flush refused"), "the writer ran without the failing flushes");
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(writer.exitCode(), 1);
+    QCOMPARE(writer.readAllStandardOutput().trimmed(), QByteArray("Failed to set data for 'Pic'"));
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("2"));
+    QCOMPARE(entriesOf(m_dir->filePath(QStringLiteral("Varnholt"))), QStringList{QStringLiteral("VarnholtTickora 1.0.conf")});
 }
 
 // Kept configuration files are often links into a folder of their own: a write replaces the
@@ -595,11 +616,14 @@ void TestStore::interruptedWritesLeaveNothingAfterTheNext()
     QVERIFY(lock.open(QIODevice::WriteOnly));
     lock.write(lockOfAnEndedProcess());
     lock.close();
-    // A folder of another name is not the program's to remove.
+    // Folders of other names are not the program's to remove, though they begin alike: shorter
+    // and longer ones than a private folder's name.
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/.tickora-notes")));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/.tickora-backups")));
 
     Dop1::WriteSetting(QStringLiteral("stayontop"), QStringLiteral("1"));
-    QCOMPARE(entriesOf(folder), (QStringList{QStringLiteral(".tickora-notes"), QStringLiteral("VarnholtTickora 1.0.conf")}));
+    QCOMPARE(entriesOf(folder), (QStringList{QStringLiteral(".tickora-backups"), QStringLiteral(".tickora-notes"),
+                                             QStringLiteral("VarnholtTickora 1.0.conf")}));
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("2"));
 }
 

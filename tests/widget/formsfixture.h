@@ -2,10 +2,10 @@
 // A settings window and a clock window on a private store, with the error box watched.
 #pragma once
 
-#include "errorbox.h"
-#include "tickstate.h"
-#include "unit1.h"
-#include "unit3.h"
+#include "util/errorbox.h"
+#include "clock/tickstate.h"
+#include "settings/unit1.h"
+#include "clock/unit3.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The about window: size, colours, title with its shadow, the watch picture and the OK button.
-#include "art.h"
-#include "unit2.h"
+#include "resources/art.h"
+#include "app/unit2.h"
 
 #include <QLabel>
 #include <QPushButton>

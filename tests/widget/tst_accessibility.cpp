@@ -2,8 +2,8 @@
 // What a screen reader hears: every control's name, and the clock view's reading.
 #include "formsfixture.h"
 
-#include "colorpanel.h"
-#include "updown.h"
+#include "settings/colorpanel.h"
+#include "settings/updown.h"
 
 #include <QAccessible>
 #include <QCheckBox>

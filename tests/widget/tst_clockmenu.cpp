@@ -3,7 +3,7 @@
 // the clock's place kept in the store.
 #include "formsfixture.h"
 
-#include "settingsstore.h"
+#include "util/settingsstore.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The tick on its own: a clock window and a stand-in for the settings window's controls.
 #include "builtinart.h"
-#include "clocktick.h"
-#include "livesettings.h"
-#include "tickoraerror.h"
-#include "tickstate.h"
-#include "unit3.h"
+#include "clock/clocktick.h"
+#include "clock/livesettings.h"
+#include "util/tickoraerror.h"
+#include "clock/tickstate.h"
+#include "clock/unit3.h"
 
 #include <QLabel>
 #include <QStatusBar>

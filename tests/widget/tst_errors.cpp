@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The one place errors reach the user: the full-stop rule, and handlers that throw.
-#include "errorbox.h"
-#include "tickoraapplication.h"
-#include "tickoraerror.h"
-#include "unit3.h"
+#include "util/errorbox.h"
+#include "app/tickoraapplication.h"
+#include "util/tickoraerror.h"
+#include "clock/unit3.h"
 
 #include <QSignalSpy>
 #include <QTimer>

@@ -3,7 +3,7 @@
 // picture dialog leaves nothing behind that would take the next key.
 #include "formsfixture.h"
 
-#include "localaddresses.h"
+#include "net/localaddresses.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 // The settings window driven as a user drives it: what each control stores and shows.
 #include "formsfixture.h"
 
-#include "colorpanel.h"
-#include "settingsstore.h"
-#include "updown.h"
+#include "settings/colorpanel.h"
+#include "util/settingsstore.h"
+#include "settings/updown.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

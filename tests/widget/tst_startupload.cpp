@@ -3,12 +3,12 @@
 #include "builtinart.h"
 #include "formsfixture.h"
 
-#include "colorpanel.h"
-#include "dop1.h"
-#include "settingsstore.h"
-#include "framecomposer.h"
-#include "startupload.h"
-#include "updown.h"
+#include "settings/colorpanel.h"
+#include "util/dop1.h"
+#include "util/settingsstore.h"
+#include "clock/framecomposer.h"
+#include "settings/startupload.h"
+#include "settings/updown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +30,7 @@ private slots:
     void unreadableValuesAreReportedOnceAndTheRestLoads();
     void storeThatCannotBeWrittenFallsBackToDefaults();
     void readOnlyStoreIsReportedOnceAndLaterChangesEachTime();
+    void storeFailingAtTheFirstRunCheckIsReportedOnce();
     void hugeFontSizeKeepsTheClockTicking();
 
 private:
@@ -256,6 +257,27 @@ void TestStartupLoad::readOnlyStoreIsReportedOnceAndLaterChangesEachTime()
     QCOMPARE(m_f->errors.at(1).at(0).toString(), QStringLiteral("Failed to set data for 'textborder'"));
     f.CheckBox5->setChecked(false);
     QCOMPARE(m_f->errors.count(), 3);
+}
+
+// A store whose first-run mark cannot be read has been reported already: the load's writes,
+// which then fail as well, would only repeat it in a second box. Once the load is over, a change
+// of the user's that fails is reported again.
+void TestStartupLoad::storeFailingAtTheFirstRunCheckIsReportedOnce()
+{
+    m_f->writeStore("[General]\nRESET=NO, YES\nFontsize=24\nPic=2\n");
+    m_f->makeStoreReadOnly();
+    TForm1 &f = *m_f->form1;
+    f.Timer1Timer();
+    QCOMPARE(m_f->errors.count(), 1);
+    QCOMPARE(m_f->errors.at(0).at(0).toString(), QStringLiteral("Invalid data type for 'RESET'"));
+    // Nothing more is read of such a store: the load goes on with the defaults.
+    QCOMPARE(f.Edit2->text(), QStringLiteral("20"));
+    QCOMPARE(f.ComboBox1->currentIndex(), 0);
+
+    QVERIFY(f.CheckBox4->isChecked());
+    f.CheckBox4->setChecked(false);
+    QCOMPARE(m_f->errors.count(), 2);
+    QCOMPARE(m_f->errors.at(1).at(0).toString(), QStringLiteral("Failed to set data for 'textborder'"));
 }
 
 void TestStartupLoad::hugeFontSizeKeepsTheClockTicking()

@@ -13,7 +13,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
-#include "colorpanel.h"
+#include "settings/colorpanel.h"
 
 class TestTick : public QObject
 {

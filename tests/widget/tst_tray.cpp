@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The tray icon's mouse actions where no StatusNotifierItem host runs (an XEmbed tray).
-#include "notifyicon.h"
+#include "desktop/tray/notifyicon.h"
 
 #include <QMenu>
 #include <QSignalSpy>

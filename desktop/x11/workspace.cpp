@@ -2,9 +2,9 @@
 // The window manager is asked over X11 for the workspace change; Qt offers no call for it.
 #include "workspace.h"
 
-#include "logcategories.h"
+#include "x11display.h"
+#include "util/logcategories.h"
 
-#include <QGuiApplication>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -14,6 +14,9 @@
 #include <optional>
 
 namespace Workspace {
+
+using X11Display::atom;
+using X11Display::cardinal;
 
 namespace {
 
@@ -39,7 +42,7 @@ void moveToCurrentWorkspace(xcb_connection_t *connection, xcb_window_t window)
     // A window just shown again may still carry the workspace it had before it was hidden; the
     // window manager reads the request after it has taken the window on.
     const std::optional<quint32> own = cardinal(connection, window, desktopAtom);
-    if (own == current || own == AllWorkspaces)
+    if (own == current || own == X11Display::AllWorkspaces)
         return;
     xcb_client_message_event_t message;
     std::memset(&message, 0, sizeof message);
@@ -57,44 +60,11 @@ void moveToCurrentWorkspace(xcb_connection_t *connection, xcb_window_t window)
 
 } // namespace
 
-quint32 atom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, false, quint16(std::strlen(name)), name), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t value = reply->atom;
-    std::free(reply);
-    return value;
-}
-
-std::optional<quint32> cardinal(xcb_connection_t *connection, quint32 window, quint32 property)
-{
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, false, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    if (!reply)
-        return std::nullopt;
-    std::optional<quint32> value;
-    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        value = *static_cast<const quint32 *>(xcb_get_property_value(reply));
-    std::free(reply);
-    return value;
-}
-
-xcb_connection_t *x11Connection()
-{
-    // Only the X11 platform's own: other platforms (offscreen among them) may answer for X11 too.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 void bringHere(QWindow *window)
 {
     if (!window || !window->isVisible())
         return;
-    if (xcb_connection_t *connection = x11Connection())
+    if (xcb_connection_t *connection = X11Display::connection())
         moveToCurrentWorkspace(connection, xcb_window_t(window->winId()));
     window->raise();
     window->requestActivate();

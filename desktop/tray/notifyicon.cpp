@@ -3,6 +3,7 @@
 #include "notifyicon.h"
 
 #include "contextmenuwatch.h"
+#include "desktop/bus/statusnotifier.h"
 #include "menuplace.h"
 
 #include <QDBusConnection>
@@ -23,8 +24,7 @@ bool statusNotifierHostPresent()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
-    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-    return bus.interface()->isServiceRegistered(watcher).value();
+    return bus.interface()->isServiceRegistered(QLatin1String(StatusNotifier::WatcherService)).value();
 }
 
 } // namespace

@@ -2,15 +2,19 @@
 // One command over sway's socket: its own framing, a magic string, the length and the type.
 #include "swaymove.h"
 
-#include "logcategories.h"
+#include "util/logcategories.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QPointer>
 
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace {
 
@@ -51,9 +55,10 @@ bool UnderSway()
     return !swaySocket().isEmpty();
 }
 
-bool SwayMoveWindowBy(quint32 windowId, QPoint by)
+namespace {
+
+bool moveWindowBy(const QByteArray &path, quint32 windowId, QPoint by)
 {
-    const QByteArray path = swaySocket();
     sockaddr_un address{};
     if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
         return false;
@@ -91,4 +96,25 @@ bool SwayMoveWindowBy(quint32 windowId, QPoint by)
     }
     close(fd);
     return done;
+}
+
+} // namespace
+
+SwayMover::SwayMover(QObject *parent) : QObject(parent) {}
+
+void SwayMover::moveBy(quint32 windowId, QPoint by, std::function<void(bool moved)> done)
+{
+    const QByteArray path = swaySocket();
+    // Taken here, on this object's thread, and only read back there.
+    QPointer<SwayMover> self(this);
+    std::thread([=] {
+        const bool moved = moveWindowBy(path, windowId, by);
+        // The application outlives every window; the mover may not.
+        if (QCoreApplication *application = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(application, [self, moved, done] {
+                if (self && done)
+                    done(moved);
+            });
+        }
+    }).detach();
 }

@@ -4,20 +4,20 @@
 // into what it finds there. Elsewhere a tool window has no taskbar button to begin with.
 #include "skiptaskbar.h"
 
-#include "workspace.h"
+#include "x11display.h"
 
 #include <QWidget>
 #include <xcb/xcb.h>
 
 void KeepOutOfTaskbar(QWidget *window)
 {
-    xcb_connection_t *c = Workspace::x11Connection();
+    xcb_connection_t *c = X11Display::connection();
     if (!c)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
-    const xcb_atom_t state = Workspace::atom(c, "_NET_WM_STATE");
-    const xcb_atom_t skip[] = {Workspace::atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                               Workspace::atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    const xcb_atom_t state = X11Display::atom(c, "_NET_WM_STATE");
+    const xcb_atom_t skip[] = {X11Display::atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                               X11Display::atom(c, "_NET_WM_STATE_SKIP_PAGER")};
     xcb_change_property(c, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 2, skip);
     xcb_flush(c);
 }

@@ -2,8 +2,9 @@
 // The session bus asked in a child process that is ended when it has not answered in time.
 #include "sessionbusprobe.h"
 
-#include "listedwindows.h"
-#include "logcategories.h"
+#include "statusnotifier.h"
+#include "desktop/x11/listedwindows.h"
+#include "util/logcategories.h"
 
 #include <QSystemTrayIcon>
 #include <QtGlobal>
@@ -22,9 +23,6 @@
 namespace SessionBusProbe {
 
 namespace {
-
-const char WatcherName[] = "org.kde.StatusNotifierWatcher";
-const char *const HostPrefixes[] = {"org.kde.StatusNotifierHost-", "org.freedesktop.StatusNotifierHost-"};
 
 // An address that fails at once: unset, libdbus would look elsewhere for a bus.
 const char NoBusAddress[] = "unix:path=/nonexistent/tickora-no-session-bus";
@@ -49,12 +47,12 @@ enum class Reply { Yes, No, Silent };
 // Qt asks the watcher this very property before it docks an icon there: it must answer in time.
 Reply watcherSaysHost(DBusConnection *bus, int timeoutMs)
 {
-    DBusMessage *call = dbus_message_new_method_call(WatcherName, "/StatusNotifierWatcher",
+    DBusMessage *call = dbus_message_new_method_call(StatusNotifier::WatcherService, StatusNotifier::WatcherPath,
                                                      "org.freedesktop.DBus.Properties", "Get");
     if (!call)
         return Reply::No;
-    const char *interface = WatcherName;
-    const char *property = "IsStatusNotifierHostRegistered";
+    const char *interface = StatusNotifier::WatcherInterface;
+    const char *property = StatusNotifier::HostRegisteredProperty;
     dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
     DBusError error;
     dbus_error_init(&error);
@@ -117,7 +115,7 @@ bool hostOwned(DBusConnection *bus, int timeoutMs)
     int count = 0;
     if (dbus_message_get_args(reply, nullptr, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &names, &count, DBUS_TYPE_INVALID)) {
         for (int i = 0; i < count && !found; ++i) {
-            for (const char *prefix : HostPrefixes)
+            for (const char *prefix : StatusNotifier::HostPrefixes)
                 found = found || std::strncmp(names[i], prefix, std::strlen(prefix)) == 0;
         }
         dbus_free_string_array(names);
@@ -140,7 +138,7 @@ Answer ask(int callTimeoutMs)
     dbus_connection_set_exit_on_disconnect(bus, false);
     answer.flags = Connected;
     dbus_error_init(&error);
-    if (dbus_bus_name_has_owner(bus, WatcherName, &error)) {
+    if (dbus_bus_name_has_owner(bus, StatusNotifier::WatcherService, &error)) {
         answer.flags |= WatcherOwned;
         switch (watcherSaysHost(bus, callTimeoutMs)) {
         case Reply::Silent:
@@ -148,7 +146,7 @@ Answer ask(int callTimeoutMs)
             break;
         case Reply::Yes:
             answer.flags |= WatcherSaysHost;
-            answer.watcherPid = ownerPid(bus, WatcherName, callTimeoutMs);
+            answer.watcherPid = ownerPid(bus, StatusNotifier::WatcherService, callTimeoutMs);
             break;
         case Reply::No:
             break;

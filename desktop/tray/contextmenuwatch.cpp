@@ -2,7 +2,8 @@
 // Listens on the session bus for ContextMenu calls to this process's tray items.
 #include "contextmenuwatch.h"
 
-#include "logcategories.h"
+#include "desktop/bus/statusnotifier.h"
+#include "util/logcategories.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -16,8 +17,6 @@
 
 namespace {
 
-const char ItemInterface[] = "org.kde.StatusNotifierItem";
-
 // Makes the connection a listener that only receives copies of the calls the rule matches. The
 // bus refuses it where the user may not listen (a sandbox): then no point is known.
 bool becomeMonitor(DBusConnection *bus)
@@ -26,7 +25,9 @@ bool becomeMonitor(DBusConnection *bus)
                                                      "org.freedesktop.DBus.Monitoring", "BecomeMonitor");
     if (!call)
         return false;
-    const char *rule = "type='method_call',interface='org.kde.StatusNotifierItem',member='ContextMenu'";
+    const QByteArray match = QByteArrayLiteral("type='method_call',interface='") + StatusNotifier::ItemInterface
+                             + QByteArrayLiteral("',member='ContextMenu'");
+    const char *rule = match.constData();
     const char **rules = &rule;
     const dbus_uint32_t flags = 0;
     dbus_message_append_args(call, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &rules, 1, DBUS_TYPE_UINT32, &flags,
@@ -63,7 +64,7 @@ void listen(QPointer<ContextMenuWatch> watch)
             dbus_int32_t x = 0;
             dbus_int32_t y = 0;
             const char *destination = dbus_message_get_destination(message);
-            if (dbus_message_is_method_call(message, ItemInterface, "ContextMenu") && destination
+            if (dbus_message_is_method_call(message, StatusNotifier::ItemInterface, "ContextMenu") && destination
                 && dbus_message_get_args(message, nullptr, DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y,
                                          DBUS_TYPE_INVALID)) {
                 const QString to = QString::fromUtf8(destination);

@@ -2,8 +2,8 @@
 // The running copy on the desktop's session bus: the freedesktop application interface.
 #include "runningcopy.h"
 
-#include "errorbox.h"
-#include "programids.h"
+#include "util/errorbox.h"
+#include "util/programids.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -2,8 +2,8 @@
 // Looks through the windows the window manager lists: their titles, owners and workspaces.
 #include "listedwindows.h"
 
-#include "programids.h"
-#include "workspace.h"
+#include "util/programids.h"
+#include "x11display.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -34,7 +34,7 @@ QByteArray property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_
 
 QByteArray clientList(xcb_connection_t *connection, xcb_window_t root)
 {
-    return property(connection, root, Workspace::atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    return property(connection, root, X11Display::atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
 }
 
 // The process's parent, 0 where it cannot be read.
@@ -53,13 +53,13 @@ bool listsWindowOf(xcb_connection_t *connection, quint32 pid)
 {
     if (pid <= 1)
         return false;
-    const xcb_atom_t wmPid = Workspace::atom(connection, "_NET_WM_PID");
+    const xcb_atom_t wmPid = X11Display::atom(connection, "_NET_WM_PID");
     for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
          xcb_screen_next(&screen)) {
         const QByteArray list = clientList(connection, screen.data->root);
         const auto *windows = reinterpret_cast<const xcb_window_t *>(list.constData());
         for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
-            if (Workspace::cardinal(connection, windows[i], wmPid) == pid)
+            if (X11Display::cardinal(connection, windows[i], wmPid) == pid)
                 return true;
         }
     }
@@ -70,11 +70,11 @@ bool listsWindowOf(xcb_connection_t *connection, quint32 pid)
 struct ClockAtoms
 {
     explicit ClockAtoms(xcb_connection_t *connection)
-        : name(Workspace::atom(connection, "_NET_WM_NAME")), utf8(Workspace::atom(connection, "UTF8_STRING")),
-          pid(Workspace::atom(connection, "_NET_WM_PID")),
-          currentDesktop(Workspace::atom(connection, "_NET_CURRENT_DESKTOP")),
-          desktop(Workspace::atom(connection, "_NET_WM_DESKTOP")), state(Workspace::atom(connection, "_NET_WM_STATE")),
-          hidden(Workspace::atom(connection, "_NET_WM_STATE_HIDDEN"))
+        : name(X11Display::atom(connection, "_NET_WM_NAME")), utf8(X11Display::atom(connection, "UTF8_STRING")),
+          pid(X11Display::atom(connection, "_NET_WM_PID")),
+          currentDesktop(X11Display::atom(connection, "_NET_CURRENT_DESKTOP")),
+          desktop(X11Display::atom(connection, "_NET_WM_DESKTOP")), state(X11Display::atom(connection, "_NET_WM_STATE")),
+          hidden(X11Display::atom(connection, "_NET_WM_STATE_HIDDEN"))
     {
     }
     xcb_atom_t name, utf8, pid, currentDesktop, desktop, state, hidden;
@@ -85,7 +85,7 @@ WId findClock(xcb_connection_t *connection, const ClockAtoms &atoms)
     for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
          xcb_screen_next(&screen)) {
         const QByteArray list = clientList(connection, screen.data->root);
-        const std::optional<quint32> here = Workspace::cardinal(connection, screen.data->root, atoms.currentDesktop);
+        const std::optional<quint32> here = X11Display::cardinal(connection, screen.data->root, atoms.currentDesktop);
         const auto *windows = reinterpret_cast<const xcb_window_t *>(list.constData());
         for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
             // The same title and our program's class: its clock, not a stranger's window.
@@ -93,12 +93,12 @@ WId findClock(xcb_connection_t *connection, const ClockAtoms &atoms)
                 continue;
             if (!property(connection, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).startsWith(QByteArrayView("tickora\0", 8)))
                 continue;
-            if (Workspace::cardinal(connection, windows[i], atoms.pid) == quint32(getpid()))
+            if (X11Display::cardinal(connection, windows[i], atoms.pid) == quint32(getpid()))
                 continue;
             // A box that belongs to a clock the user cannot see would go where that clock is:
             // to another workspace, or out of sight with a minimised clock.
-            const std::optional<quint32> on = Workspace::cardinal(connection, windows[i], atoms.desktop);
-            if (here && on != here && on != Workspace::AllWorkspaces)
+            const std::optional<quint32> on = X11Display::cardinal(connection, windows[i], atoms.desktop);
+            if (here && on != here && on != X11Display::AllWorkspaces)
                 continue;
             const QByteArray states = property(connection, windows[i], atoms.state, XCB_ATOM_ATOM);
             const auto *listed = reinterpret_cast<const xcb_atom_t *>(states.constData());
@@ -115,7 +115,7 @@ WId findClock(xcb_connection_t *connection, const ClockAtoms &atoms)
 
 WId runningClock(int waitMs)
 {
-    xcb_connection_t *connection = Workspace::x11Connection();
+    xcb_connection_t *connection = X11Display::connection();
     if (!connection)
         return 0;
     const QDeadlineTimer deadline(waitMs);
@@ -131,7 +131,7 @@ WId runningClock(int waitMs)
 
 bool shownBy(quint32 pid)
 {
-    xcb_connection_t *connection = Workspace::x11Connection();
+    xcb_connection_t *connection = X11Display::connection();
     if (!connection)
         return false;
     return listsWindowOf(connection, pid) || listsWindowOf(connection, parentPid(pid));
