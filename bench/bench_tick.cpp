@@ -8,7 +8,6 @@
 #include "unit3.h"
 
 #include <QDialog>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -70,7 +69,7 @@ private slots:
     {
         QFETCH(bool, shown);
         QTemporaryDir dir;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
         QDialog about;
         TForm3 form3;
         TForm1 form1(about, form3);

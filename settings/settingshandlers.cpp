@@ -6,12 +6,9 @@
 #include "art.h"
 #include "colorpanel.h"
 #include "dop1.h"
-#include "errorbox.h"
 #include "placement.h"
-#include "settingsstore.h"
 #include "startupload.h"
 #include "storedsettings.h"
-#include "tickoraerror.h"
 #include "unit3.h"
 #include "updown.h"
 
@@ -130,7 +127,7 @@ void TForm1::UpDown1Click(bool)
 void TForm1::Edit2Change()
 {
     if (!Dop1::IsInteger(Edit2->text()))
-        Edit2->setText(QString::number(StoredSettings::FontSizeDesigned));
+        Edit2->setText(StoredSettings::designed(Setting::FontSize));
     storeSetting(Setting::FontSize, Edit2->text());
 }
 

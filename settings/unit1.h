@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -83,6 +84,9 @@ public:
     // Seconds to add to local time to reach UTC; shown in the hidden Edit1, never read from it.
     int zoneOffset() const { return m_zoneOffset; }
     void setZoneOffset(int seconds);
+
+    // The clock window at its stored place, or its designed one.
+    void placeClock(std::optional<QPoint> stored);
 
     bool TrayMessage(NotifyIcon::Message message);
     const StartupLoad &startupLoad() const { return *m_load; }
@@ -166,7 +170,6 @@ private:
     // workspace, on top of the others and active.
     enum class ClockShow { FirstTime, BroughtHere };
     void showClockInstead(ClockShow how = ClockShow::BroughtHere);
-    void restoreClockPlace();
     // The program ends: the one signal every exit path gives, once.
     void endProgram();
     void reportTickError(const QString &message);

@@ -4,11 +4,6 @@
 #include "unit1.h"
 
 #include "freememory.h"
-#include "logcategories.h"
-#include "placement.h"
-#include "settingsstore.h"
-#include "storedsettings.h"
-#include "tickoraerror.h"
 #include "unit3.h"
 #include "workspace.h"
 
@@ -31,7 +26,10 @@ void TForm1::FormPaint()
     CheckBox3->setChecked(true);
     // Hiding a window from inside its own paint is left to the event loop.
     QTimer::singleShot(0, this, [this] {
-        restoreClockPlace();
+        // The clock comes up at the place the load gives it: a first paint before the load's
+        // timer has fired runs the load now.
+        if (Timer1->isActive())
+            ReportingErrors([this] { Timer1Timer(); });
         showClockInstead(ClockShow::FirstTime);
     });
 }
@@ -47,15 +45,8 @@ void TForm1::showClockInstead(ClockShow how)
     Workspace::bringHere(m_clockWindow.windowHandle());
 }
 
-void TForm1::restoreClockPlace()
+void TForm1::placeClock(std::optional<QPoint> stored)
 {
-    std::optional<QPoint> stored;
-    try {
-        stored = Placement::fromText(Dop1::ReadSetting(StoredSettings::name(Setting::Position)));
-    } catch (const TickoraError &error) {
-        // A place that cannot be read is no place: the clock goes where it was designed to.
-        qCInfo(lcSettings, "the clock's stored place is not used: %s", qPrintable(error.message()));
-    }
     m_clockWindow.placeAt(stored);
 }
 

@@ -22,7 +22,9 @@ struct FormsFixture
 {
     FormsFixture()
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        // The store is in the configuration folder; a fixture made inside another one's life
+        // gives the other its folder back when it ends.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
         ErrorBox::instance().setInteractive(false);
         TextX = TextY = 0;
         MoveLeft = MoveUp = false;
@@ -81,6 +83,7 @@ struct FormsFixture
 
     ~FormsFixture()
     {
+        qputenv("XDG_CONFIG_HOME", savedConfigHome);
         if (fsuidChanged) {
             ::setfsuid(0);
             ::setfsgid(0);
@@ -90,6 +93,7 @@ struct FormsFixture
     }
 
     bool fsuidChanged = false;
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
     QTemporaryDir dir;
     QSignalSpy errors{&ErrorBox::instance(), &ErrorBox::shown};
     // The settings window goes first, as in the program.
