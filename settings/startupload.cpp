@@ -166,3 +166,16 @@ void StartupLoad::run()
     for (const QString &message : errors)
         ShowStandardError(message);
 }
+
+void StartupLoad::showStored(Setting key)
+{
+    const Dop1::StoredValues stored = Dop1::ReadSettings();
+    QString text = StoredSettings::firstRunDefault(key);
+    try {
+        if (!isFirstRun(stored))
+            text = storedText(stored, key).value_or(text);
+    } catch (const TickoraError &) {
+        // What the next start cannot read, it loads as the default.
+    }
+    show(key, text);
+}

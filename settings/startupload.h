@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The start-up load: the stored settings into the settings window's controls, once, shortly after
-// the message loop starts, its writes' failures told once at its end.
+// the message loop starts, its writes' failures told once at its end; and the same rules for a
+// control set back to what is stored after a change the store refused.
 #pragma once
 
 #include "settingswriter.h"
@@ -43,6 +44,10 @@ public:
     StartupLoad(StartupLoadTargets &targets, SettingsWriter &writer) : m_targets(targets), m_writer(writer) {}
 
     void run();
+
+    // Sets a setting's control to the value stored now, by the load's rules: what the next start
+    // would show.
+    void showStored(Setting key);
 
     // Whether the load has filled the zone offset; from then on the tick keeps it current.
     bool zoneOffsetLoaded() const { return m_offsetLoaded; }

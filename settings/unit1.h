@@ -175,7 +175,8 @@ private:
     void reportTickError(const QString &message);
     bool runColorDialog(ColorPanel *panel);
 
-    // Stores a value through the one writer; the control keeps its value whatever happens.
+    // Stores a value through the one writer. A change the store refuses is not shown as if it
+    // had been made: its control shows the stored value again.
     void storeSetting(Setting key, const QString &value);
 
     QDialog &m_aboutWindow;
@@ -194,4 +195,6 @@ private:
     bool m_firstPaintDone = false;
     bool m_clockHiddenWithProgram = false;
     bool m_ending = false;
+    // A control is being set back to its stored value: its handler has nothing new to store.
+    bool m_showingStored = false;
 };
