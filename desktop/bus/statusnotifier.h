@@ -16,5 +16,14 @@ inline constexpr const char *HostPrefixes[] = {"org.kde.StatusNotifierHost-", "o
 
 // An item's own interface, whose ContextMenu a host calls for the menu at a point.
 inline constexpr char ItemInterface[] = "org.kde.StatusNotifierItem";
+inline constexpr char RegisterItemMethod[] = "RegisterStatusNotifierItem";
+
+// An item registered by a name of its own lives at this path under that name, as hosts expect;
+// the name is this prefix followed by the process id and the item's number.
+inline constexpr char ItemPath[] = "/StatusNotifierItem";
+inline constexpr char ItemNamePrefix[] = "org.kde.StatusNotifierItem-";
+
+// The menu an item exports for trays that draw it themselves.
+inline constexpr char MenuInterface[] = "com.canonical.dbusmenu";
 
 } // namespace StatusNotifier
