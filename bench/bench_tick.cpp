@@ -9,7 +9,6 @@
 #include "clock/unit3.h"
 
 #include <QDialog>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -89,7 +88,7 @@ private slots:
     {
         QFETCH(bool, shown);
         QTemporaryDir dir;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
         QDialog about;
         ClockDesktop desktop;
         // The tick reads the clock twice a run: for the reading and for its next wake.

@@ -7,7 +7,7 @@ tickora_packages_build=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tool
 tickora_packages_test=(xvfb xauth openbox xdotool x11-utils imagemagick trayer dbus-daemon python3
                        python3-dbus python3-gi procps wmctrl xfce4-panel x11-session-utils x11-xserver-utils
                        dpkg-dev appstream desktop-file-utils gnome-shell xwayland xinput lintian e2fsprogs
-                       sway wayvnc grim)
+                       sway wayvnc grim dosfstools fusefat)
 
 tickora_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -58,6 +58,7 @@ void ControlsView::setBackgroundIndex(int index) { m_form.ComboBox1->setCurrentI
 void ControlsView::setPicturePath(const QString &path) { m_form.Memo1->setText(path); }
 void ControlsView::setTextColor(quint32 color) { m_form.Panel2->setColor(color); }
 void ControlsView::setBorderColor(quint32 color) { m_form.Panel3->setColor(color); }
+void ControlsView::setClockPlace(std::optional<QPoint> place) { m_form.placeClock(place); }
 void ControlsView::storeStayOnTop() { m_form.CheckBox1Click(); }
 void ControlsView::addTrayIcon() { m_form.CheckBox2Click(); }
 void ControlsView::listLocalAddresses() { m_form.ListLocalAddresses(); }

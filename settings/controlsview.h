@@ -37,6 +37,7 @@ public:
     void setPicturePath(const QString &path) override;
     void setTextColor(quint32 color) override;
     void setBorderColor(quint32 color) override;
+    void setClockPlace(std::optional<QPoint> place) override;
     void storeStayOnTop() override;
     void addTrayIcon() override;
     void listLocalAddresses() override;

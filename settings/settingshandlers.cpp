@@ -6,12 +6,9 @@
 #include "resources/art.h"
 #include "colorpanel.h"
 #include "util/dop1.h"
-#include "util/errorbox.h"
 #include "clock/placement.h"
-#include "util/settingsstore.h"
 #include "startupload.h"
 #include "storedsettings.h"
-#include "util/tickoraerror.h"
 #include "clock/unit3.h"
 #include "updown.h"
 
@@ -25,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -38,7 +36,18 @@ QString switchText(const QCheckBox *box)
 
 void TForm1::storeSetting(Setting key, const QString &value)
 {
-    m_writer.write(key, value);
+    if (m_showingStored)
+        return;
+    // The load's own failures are told at its end, and its controls show what it read.
+    if (m_writer.write(key, value) || m_writer.failuresTold())
+        return;
+    // Shown as if stored, a change would be lost at the next start without a word: the control
+    // shows what the store holds, as the next start would (one error box says why).
+    const QScopedValueRollback<bool> showing(m_showingStored, true);
+    m_load->showStored(key);
+    // A held arrow would step on behind the box, which takes the release away from it, each step
+    // refused again.
+    UpDown1->letGo();
 }
 
 void TForm1::CheckBox1Click()
@@ -60,8 +69,10 @@ void TForm1::CheckBox4Click()
 
 void TForm1::CheckBox5Click()
 {
-    storeSetting(Setting::StatusBar, switchText(CheckBox5));
+    // The bar first: a change the store refuses sets the box back, which runs this handler for
+    // the stored state, bar and all, from inside the store.
     m_clockWindow.setStatusBarShown(CheckBox5->isChecked());
+    storeSetting(Setting::StatusBar, switchText(CheckBox5));
 }
 
 void TForm1::ComboBox1Change()
@@ -130,7 +141,7 @@ void TForm1::UpDown1Click(bool)
 void TForm1::Edit2Change()
 {
     if (!Dop1::IsInteger(Edit2->text()))
-        Edit2->setText(QString::number(StoredSettings::FontSizeDesigned));
+        Edit2->setText(StoredSettings::designed(Setting::FontSize));
     storeSetting(Setting::FontSize, Edit2->text());
 }
 

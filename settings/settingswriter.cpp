@@ -7,35 +7,26 @@
 #include "storedsettings.h"
 #include "util/tickoraerror.h"
 
-void SettingsWriter::write(Setting key, const QString &value)
+bool SettingsWriter::write(Setting key, const QString &value)
 {
-    if (m_inBatch && m_batchFailed)
-        return;
+    return write(QList<QPair<Setting, QString>>{{key, value}});
+}
+
+bool SettingsWriter::write(const QList<QPair<Setting, QString>> &values)
+{
+    if (m_failures && m_failures->storeHasFailed())
+        return false;
+    QList<QPair<QString, QString>> named;
+    for (const auto &[key, value] : values)
+        named.append({StoredSettings::name(key), value});
     try {
-        Dop1::WriteSetting(StoredSettings::name(key), value);
+        Dop1::WriteSettings(named);
+        return true;
     } catch (const TickoraError &error) {
-        if (!m_inBatch) {
+        if (m_failures)
+            m_failures->writeFailed(error.message());
+        else
             ShowStandardError(error.message());
-            return;
-        }
-        m_batchFailed = true;
-        if (!m_quiet)
-            m_report(error.message());
+        return false;
     }
-}
-
-void SettingsWriter::beginBatch(std::function<void(const QString &)> report)
-{
-    m_report = std::move(report);
-    m_inBatch = true;
-    m_batchFailed = false;
-    m_quiet = false;
-}
-
-void SettingsWriter::endBatch()
-{
-    m_report = nullptr;
-    m_inBatch = false;
-    m_batchFailed = false;
-    m_quiet = false;
 }

@@ -1,32 +1,38 @@
 // SPDX-License-Identifier: MIT
-// The one writer of the stored settings: each value stored at once, and how a failure is told.
+// The one writer of the stored settings: each change stored at once, and how a failure is told.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
-#include <functional>
 
 enum class Setting;
+
+// Who hears of the writes that fail instead of the error box: the start-up load, which tells
+// each of its errors once, at its end.
+class WriteFailures
+{
+public:
+    virtual ~WriteFailures() = default;
+    // Once the store has failed, nothing more is tried (each write could wait a second for the
+    // store's lock, and fail alike).
+    virtual bool storeHasFailed() const = 0;
+    virtual void writeFailed(const QString &message) = 0;
+};
 
 class SettingsWriter
 {
 public:
-    // Stores a value at once; the control that holds it keeps its value whatever happens. Outside
-    // a batch a failure is shown in the error box at once.
-    void write(Setting key, const QString &value);
+    // Stores a value at once and says whether it was stored. A failure is told to whoever
+    // hears of them, else shown in the error box at once.
+    bool write(Setting key, const QString &value);
+    // Several values in one replacement of the store: all of them or none.
+    bool write(const QList<QPair<Setting, QString>> &values);
 
-    // A batch of writes, such as the start-up load's. A store that cannot be written fails every
-    // write alike: the first failure is handed to report, and the batch's later writes are not
-    // tried (each could wait a second for the store's lock).
-    void beginBatch(std::function<void(const QString &)> report);
-    // The store has failed the batch's owner already and the owner has said so: a failing write
-    // of the batch would only repeat it.
-    void storeFailureReported() { m_quiet = true; }
-    bool batchWriteFailed() const { return m_batchFailed; }
-    void endBatch();
+    // Failures go to failures until it is given back with nullptr.
+    void tellFailuresTo(WriteFailures *failures) { m_failures = failures; }
+    bool failuresTold() const { return m_failures; }
 
 private:
-    std::function<void(const QString &)> m_report;
-    bool m_inBatch = false;
-    bool m_batchFailed = false;
-    bool m_quiet = false;
+    WriteFailures *m_failures = nullptr;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The stored settings in one table: each value's name in the store, its first run's default and
-// its bounds, read by the start-up load, the handlers and the first run alike.
+// The stored settings in one table: each value's name in the store, its first run's default, the
+// value its control shows before the load and its bounds, read by the store, the start-up load,
+// the settings window and its handlers alike.
 #pragma once
 
 #include <QList>
@@ -26,29 +27,40 @@ struct StoredSetting
     Setting key;
     // The value's name in the store, as the program has always written it.
     QString name;
-    // What the first run stores; only the entries that have one are stored then.
+    // What the first run stores, and what a store that lacks the value loads and stores.
     QString firstRunDefault;
+    // What the setting's control shows when the settings window is made, in the stored form;
+    // empty for the values no control holds.
+    QString designed;
     bool storedOnFirstRun = true;
 };
 
 namespace StoredSettings {
 
+// Every stored setting, in the order the first run stores them.
+const QList<StoredSetting> &all();
 const StoredSetting &of(Setting key);
 inline const QString &name(Setting key) { return of(key).name; }
 inline const QString &firstRunDefault(Setting key) { return of(key).firstRunDefault; }
+inline const QString &designed(Setting key) { return of(key).designed; }
+// The setting a store's name stands for, matched without regard to case as the program has
+// always read them (a store edited by hand may spell "RESET" as "reset"); none for a name that
+// is not the program's.
+const StoredSetting *named(QStringView name);
+// The longest name of a stored setting.
+qsizetype longestName();
 // The values the first run stores, in the order it stores them.
 QList<const StoredSetting *> firstRun();
 
 // The font size in points. A stored size below the minimum, or none, loads as the default; the
-// spinner steps between the minimum and its maximum. The field's own text, before the load and
-// after anything typed that is not a number, is the designed size.
+// spinner steps between the minimum and its maximum and stands at the minimum before the load.
 constexpr int FontSizeMinimum = 8;
 constexpr int FontSizeSpinnerMaximum = 30;
 constexpr int FontSizeDefault = 20;
-constexpr int FontSizeDesigned = 18;
 
 // A switch is on unless stored as exactly this.
 inline const QString SwitchOff = QStringLiteral("0");
 inline const QString SwitchOn = QStringLiteral("1");
+inline bool switchedOn(const QString &stored) { return stored != SwitchOff; }
 
 } // namespace StoredSettings

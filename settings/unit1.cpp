@@ -127,10 +127,11 @@ void TForm1::createControls()
     Panel1->setGeometry(8, 8, 305, 273);
 
     CheckBox1 = makeCheckBox(QStringLiteral("CheckBox1"), QStringLiteral("Always stay on top"), {24, 8, 161, 17}, Panel1);
-    CheckBox1->setChecked(true);
+    CheckBox1->setChecked(StoredSettings::switchedOn(StoredSettings::designed(Setting::StayOnTop)));
     CheckBox4 = makeCheckBox(QStringLiteral("CheckBox4"), QStringLiteral("Textborder on"), {24, 24, 137, 17}, Panel1);
-    CheckBox4->setChecked(true);
+    CheckBox4->setChecked(StoredSettings::switchedOn(StoredSettings::designed(Setting::TextBorder)));
     CheckBox5 = makeCheckBox(QStringLiteral("CheckBox5"), QStringLiteral("Show Statusbar"), {24, 40, 193, 17}, Panel1);
+    CheckBox5->setChecked(StoredSettings::switchedOn(StoredSettings::designed(Setting::StatusBar)));
 
     Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("  Background :"), {16, 67}, Panel1, 86);
     ComboBox1 = new QComboBox(Panel1);
@@ -140,11 +141,11 @@ void TForm1::createControls()
     ComboBox1->addItems(BuiltInBackgroundNames());
     ComboBox1->addItem(QStringLiteral("BMP-File"));
     ComboBox1->setGeometry(88, 64, 113, 21);
-    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setCurrentIndex(StoredSettings::designed(Setting::Background).toInt());
     ComboBox1->setEditText(BuiltInBackgroundNames().first());
 
     Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("  BMP File :"), {32, 90}, Panel1, 86);
-    Memo1 = new QLineEdit(Panel1);
+    Memo1 = new QLineEdit(StoredSettings::designed(Setting::PictureFile), Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(88, 88, 177, 17);
     Memo1->setEnabled(false);
@@ -161,7 +162,7 @@ void TForm1::createControls()
     Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("..."), {272, 88, 25, 25}, Panel1);
 
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Fontsize :"), {40, 115}, Panel1, 86);
-    Edit2 = new QLineEdit(QString::number(StoredSettings::FontSizeDesigned), Panel1);
+    Edit2 = new QLineEdit(StoredSettings::designed(Setting::FontSize), Panel1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(88, 112, 25, 21);
     Edit2->setEnabled(false);
@@ -171,11 +172,11 @@ void TForm1::createControls()
     UpDown1->setGeometry(112, 112, 17, 21);
 
     Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Border"), {32, 144, 49, 25}, Panel1);
-    Panel3 = new ColorPanel(0xFFFFFF, Panel1);
+    Panel3 = new ColorPanel(StoredSettings::designed(Setting::BorderColor).toUInt(), Panel1);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setGeometry(88, 144, 41, 25);
     Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Text"), {32, 176, 49, 25}, Panel1);
-    Panel2 = new ColorPanel(0x000000, Panel1);
+    Panel2 = new ColorPanel(StoredSettings::designed(Setting::TextColor).toUInt(), Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(88, 176, 41, 25);
 

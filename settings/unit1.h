@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -82,6 +83,9 @@ public:
     // Seconds to add to local time to reach UTC; shown in the hidden Edit1, never read from it.
     int zoneOffset() const { return m_zoneOffset; }
     void setZoneOffset(int seconds);
+
+    // The clock window at its stored place, or its designed one.
+    void placeClock(std::optional<QPoint> stored);
 
     bool TrayMessage(NotifyIcon::Message message);
     const StartupLoad &startupLoad() const { return *m_load; }
@@ -165,13 +169,13 @@ private:
     // workspace, on top of the others and active.
     enum class ClockShow { FirstTime, BroughtHere };
     void showClockInstead(ClockShow how = ClockShow::BroughtHere);
-    void restoreClockPlace();
     // The program ends: the one signal every exit path gives, once.
     void endProgram();
     void reportTickError(const QString &message);
     bool runColorDialog(ColorPanel *panel);
 
-    // Stores a value through the one writer; the control keeps its value whatever happens.
+    // Stores a value through the one writer. A change the store refuses is not shown as if it
+    // had been made: its control shows the stored value again.
     void storeSetting(Setting key, const QString &value);
 
     QDialog &m_aboutWindow;
@@ -189,4 +193,6 @@ private:
     bool m_firstPaintDone = false;
     bool m_clockHiddenWithProgram = false;
     bool m_ending = false;
+    // A control is being set back to its stored value: its handler has nothing new to store.
+    bool m_showingStored = false;
 };

@@ -25,6 +25,12 @@ void UpDown::setPosition(int position)
     m_position = qBound(m_min, position, m_max);
 }
 
+void UpDown::letGo()
+{
+    m_up->setDown(false);
+    m_down->setDown(false);
+}
+
 void UpDown::step(int delta)
 {
     const int next = qBound(m_min, m_position + delta, m_max);

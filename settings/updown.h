@@ -15,6 +15,8 @@ public:
     int position() const { return m_position; }
     // Clamped to the range; runs no handler.
     void setPosition(int position);
+    // An arrow held down stops stepping until it is pressed again.
+    void letGo();
 
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }

@@ -6,11 +6,6 @@
 #include "controlsview.h"
 
 #include "util/freememory.h"
-#include "util/logcategories.h"
-#include "clock/placement.h"
-#include "util/settingsstore.h"
-#include "storedsettings.h"
-#include "util/tickoraerror.h"
 #include "clock/unit3.h"
 #include "desktop/x11/workspace.h"
 
@@ -33,7 +28,10 @@ void TForm1::FormPaint()
     CheckBox3->setChecked(true);
     // Hiding a window from inside its own paint is left to the event loop.
     QTimer::singleShot(0, this, [this] {
-        restoreClockPlace();
+        // The clock comes up at the place the load gives it: a first paint before the load's
+        // timer has fired runs the load now.
+        if (Timer1->isActive())
+            ReportingErrors([this] { Timer1Timer(); });
         showClockInstead(ClockShow::FirstTime);
     });
 }
@@ -49,15 +47,8 @@ void TForm1::showClockInstead(ClockShow how)
     Workspace::bringHere(m_clockWindow.windowHandle());
 }
 
-void TForm1::restoreClockPlace()
+void TForm1::placeClock(std::optional<QPoint> stored)
 {
-    std::optional<QPoint> stored;
-    try {
-        stored = Placement::fromText(Dop1::ReadSetting(StoredSettings::name(Setting::Position)));
-    } catch (const TickoraError &error) {
-        // A place that cannot be read is no place: the clock goes where it was designed to.
-        qCInfo(lcSettings, "the clock's stored place is not used: %s", qPrintable(error.message()));
-    }
     m_clockWindow.placeAt(stored);
 }
 

@@ -26,10 +26,21 @@ void ErrorBox::show(const QString &message)
     emit shown(text);
     if (!m_interactive)
         return;
+    if (m_open) {
+        if (!m_openMessages.contains(text)) {
+            m_openMessages << text;
+            m_open->setText(m_openMessages.join(QStringLiteral("\n\n")));
+        }
+        return;
+    }
     auto *box = new QMessageBox(QMessageBox::Critical, ApplicationTitle, text,
                                 QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    m_open = box;
+    m_openMessages = {text};
+    // Closed, it is gone for good, though deleted only later.
+    connect(box, &QDialog::finished, this, [this] { m_open = nullptr; });
     box->show();
 }
 

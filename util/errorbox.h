@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <utility>
 
@@ -13,13 +15,17 @@ inline const QString ApplicationTitle = QStringLiteral("Varnholt Tickora");
 // The message as the box shows it: a full stop is added when the last character sorts after '.'.
 QString StandardErrorText(const QString &message);
 
+class QMessageBox;
+
 class ErrorBox : public QObject
 {
     Q_OBJECT
 public:
     static ErrorBox &instance();
 
-    // Shows the box without waiting for it, so that the clock goes on ticking under it.
+    // Shows the box without waiting for it, so that the clock goes on ticking under it. There is
+    // one box at a time: what fails while it is open (a store that refuses every change of a held
+    // spinner) is added to it, each message once, and one OK closes it.
     void show(const QString &message);
 
     // Tests turn the box off and watch the signal instead.
@@ -31,6 +37,8 @@ signals:
 private:
     ErrorBox() = default;
     bool m_interactive = true;
+    QPointer<QMessageBox> m_open;
+    QStringList m_openMessages;
 };
 
 void ShowStandardError(const QString &message);

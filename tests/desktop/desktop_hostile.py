@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
 """Hostile surroundings against the real program: a picture path that keeps turning into a FIFO,
-bursts of termination signals, a settings lock that cannot be had, peers taking every descriptor
-the program may open, a display that stops answering. Whatever they do, the clock goes on ticking
-and the program ends when it is told to."""
+bursts of termination signals, a settings lock that cannot be had, a settings folder on a file
+system that keeps no modes, peers taking every descriptor the program may open, a display that
+stops answering. Whatever they do, the clock goes on ticking and the program ends when it is told
+to."""
 
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -166,6 +168,36 @@ class Hostile(unittest.TestCase):
                     self.assert_ends_on_sigterm(p)
                 finally:
                     subprocess.run(["umount", "-l", folder])
+
+    def test_store_on_a_file_system_without_modes(self):
+        # The settings folder on FAT through FUSE, which keeps no modes and refuses to set one:
+        # the first start stores every default, and the next replaces the store with its own
+        # writes, each without an error box.
+        if not os.path.exists("/dev/fuse"):
+            self.skipTest("no /dev/fuse: FUSE cannot work here")
+        with rig.Desktop() as d:
+            folder = os.path.join(d.config_dir, "Varnholt")
+            os.makedirs(folder)
+            image = os.path.join(d.tmp, "fat.img")
+            with open(image, "wb") as f:
+                f.truncate(8 << 20)
+            mkfs = shutil.which("mkfs.vfat") or "/usr/sbin/mkfs.vfat"
+            subprocess.run([mkfs, image], check=True, capture_output=True)
+            mounted = subprocess.run(["fusefat", "-o", "rw+", image, folder], capture_output=True, text=True)
+            if mounted.returncode != 0:
+                self.skipTest("FUSE cannot mount here: " + mounted.stderr.strip())
+            try:
+                for start in ("first start", "next start"):
+                    with self.subTest(start):
+                        p = d.start_tickora()
+                        clock = d.wait_window(rig.CLOCK, pid=p.pid)
+                        rig.wait_until(lambda: rig.read_config(d) == rig.DEFAULT_STORE, what="every default stored")
+                        rig.wait_ticking(d, clock)
+                        self.assertEqual(d.find_windows(rig.BOX, pid=p.pid), [])
+                        self.assertEqual(sorted(os.listdir(folder)), [STORE])
+                        self.assert_ends_on_sigterm(p)
+            finally:
+                subprocess.run(["umount", "-l", folder])
 
     def test_start_clears_what_killed_writes_left(self):
         # Writers killed mid-write leave their private folders (a copy of the store, a lock)

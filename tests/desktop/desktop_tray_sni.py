@@ -128,13 +128,13 @@ class TrayStatusNotifier(unittest.TestCase):
                                 "stayontop=@Variant(junk)\nTColor=1, 2, 3\nBColor=-5\ntextborder=yes\n"
                                 "Extern=/dev/zero\n")
             p, tray, item = self.start(d)
-            # One box for each value that cannot be read or converted; the clock goes on under them.
-            boxes = rig.wait_until(lambda: len(d.find_windows(rig.BOX, pid=p.pid)) >= 2 and
-                                   d.find_windows(rig.BOX, pid=p.pid), what="the error boxes")
+            # One box tells of every value that cannot be read or converted; the clock goes on under it.
+            rig.wait_until(lambda: d.find_windows(rig.BOX, pid=p.pid), what="the error box")
             time.sleep(0.5)
             d.screenshot(os.path.join(d.tmp, "malformed-store.png"))
             first = rig.wait_until(lambda: tray.tooltip(item), what="a tip")
             rig.wait_until(lambda: tray.tooltip(item) != first, what="the tip to change")
+            self.assertEqual(len(d.find_windows(rig.BOX, pid=p.pid)), 1, "more than one error box")
             for box in d.find_windows(rig.BOX, pid=p.pid):
                 d.key(box, "Return")
             d.wait_no_window(rig.BOX, pid=p.pid)

@@ -5,6 +5,7 @@
 
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -12,7 +13,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 class TestStore : public QObject
@@ -41,6 +45,10 @@ private slots:
     void storeGoneWhileRunningIsWrittenWhole_data();
     void storeGoneWhileRunningIsWrittenWhole();
     void interruptedWritesLeaveNothingAfterTheNext();
+    void fileSystemWithoutModesKeepsEveryValue();
+    void onlyTheProgramsValuesAreKept_data();
+    void onlyTheProgramsValuesAreKept();
+    void readingHoldsOneLineAtATime();
 
 private:
     QString storeFile() const;
@@ -51,7 +59,7 @@ void TestStore::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
 }
 
 QString TestStore::storeFile() const
@@ -211,6 +219,8 @@ void TestStore::lockThatCannotBeHadIsAFailedWrite_data()
     QTest::newRow("fresh lock with unreadable contents") << "garbage" << true << false;
     QTest::newRow("ended process's lock in a folder the user cannot write") << "ended" << false << false;
     QTest::newRow("ended process's lock is broken") << "ended" << true << true;
+    // Made seconds ago, and its writer killed before it wrote whose it is.
+    QTest::newRow("empty lock is broken") << "empty" << true << true;
 }
 
 void TestStore::lockThatCannotBeHadIsAFailedWrite()
@@ -224,14 +234,18 @@ void TestStore::lockThatCannotBeHadIsAFailedWrite()
         QVERIFY(QDir().mkdir(lockPath));
     } else {
         const QByteArray contents = lock == QLatin1String("garbage") ? QByteArray("\xff\xfe\x01 no lock", 11)
-                                                                      : lockOfAnEndedProcess();
-        QVERIFY(!contents.isEmpty());
+                                    : lock == QLatin1String("ended") ? lockOfAnEndedProcess()
+                                                                     : QByteArray();
+        QVERIFY(lock == QLatin1String("empty") || !contents.isEmpty());
         QFile file(lockPath);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
-        // An ended holder's lock is old as well.
+        // An ended holder's lock is old as well; QLockFile takes a lock of unreadable contents
+        // for held for half a minute.
         if (lock == QLatin1String("ended"))
             file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        if (lock == QLatin1String("empty"))
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-2), QFileDevice::FileModificationTime);
     }
 
     const QString folder = m_dir->filePath(QStringLiteral("Varnholt"));
@@ -334,7 +348,7 @@ void TestStore::quickChangesAreEachReadBack()
     const QString memory = QStringLiteral("/dev/shm");
     QTemporaryDir fast(QFileInfo(memory).isWritable() ? memory + QStringLiteral("/tst_store-XXXXXX") : QString());
     QVERIFY(fast.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fast.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(fast.path()));
     for (int i = 0; i < 200; ++i) {
         const QString value = i % 2 ? QStringLiteral("1") : QStringLiteral("0");
         Dop1::WriteSetting(QStringLiteral("statusbar"), value);
@@ -344,9 +358,6 @@ void TestStore::quickChangesAreEachReadBack()
 
 // A store that makes sense only in part is read as far as it goes and written anew, with what
 // could be read kept: a garbled line is no reason to refuse every change.
-// What QSettings makes of such a store need not come back the same once written (a list may come
-// back as a list of another type, a name of control characters otherwise): the write still goes
-// through.
 void TestStore::garbledStoreIsWrittenAnew_data()
 {
     QTest::addColumn<QByteArray>("garbage");
@@ -509,7 +520,7 @@ void TestStore::nearlyFullDiskNeverReplacesTheStore()
     SmallDisk small(kind, disk);
     if (!small.mounted())
         QSKIP("mounting a small file system is not permitted here");
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, disk);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk));
     const QString longPath = QStringLiteral("/pictures/") + QString(9000, QLatin1Char('p')) + QStringLiteral(".bmp");
     QMap<QString, QString> old;
     for (const QString &name : StoreNames) {
@@ -625,6 +636,189 @@ void TestStore::interruptedWritesLeaveNothingAfterTheNext()
     QCOMPARE(entriesOf(folder), (QStringList{QStringLiteral(".tickora-backups"), QStringLiteral(".tickora-notes"),
                                              QStringLiteral("VarnholtTickora 1.0.conf")}));
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("2"));
+}
+
+namespace {
+
+// A FAT file system through FUSE (Debian's fusefat over an image made by mkfs.vfat), mounted on a
+// folder of the test's for the object's lifetime. It keeps no modes: every file has the one it
+// gives, and a change of mode fails.
+class FatDisk
+{
+public:
+    explicit FatDisk(const QString &at) : m_at(at)
+    {
+        const QString image = at + QStringLiteral(".img");
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(8 * 1024 * 1024)) {
+            m_error = QStringLiteral("no room for the image");
+            return;
+        }
+        file.close();
+        if (!run(QStringLiteral("mkfs.vfat"), {image}) || !run(QStringLiteral("fusefat"), {"-o", "rw+", image, at}))
+            return;
+        struct statfs st;
+        m_mounted = ::statfs(QFile::encodeName(at).constData(), &st) == 0 && st.f_type == FuseMagic;
+        if (!m_mounted)
+            m_error = QStringLiteral("no FUSE file system at the mount point");
+    }
+    ~FatDisk()
+    {
+        if (!m_mounted)
+            return;
+        // FUSE 2's tool, or FUSE 3's where that is installed instead.
+        for (const QString &tool : {QStringLiteral("fusermount"), QStringLiteral("fusermount3")}) {
+            if (QProcess::execute(tool, {"-u", "-z", m_at}) == 0)
+                return;
+        }
+        ::umount2(QFile::encodeName(m_at).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+
+    // Whatever this machine lacks for it: the tools (scripts/setup.sh installs them) or FUSE.
+    static QString missing()
+    {
+        for (const QString &tool : {QStringLiteral("mkfs.vfat"), QStringLiteral("fusefat")}) {
+            if (QStandardPaths::findExecutable(tool).isEmpty()
+                && QStandardPaths::findExecutable(tool, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}).isEmpty())
+                return tool;
+        }
+        return QString();
+    }
+
+private:
+    static constexpr long FuseMagic = 0x65735546;
+
+    bool run(const QString &tool, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(tool, arguments);
+        if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            return true;
+        m_error = tool + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return false;
+    }
+
+    QString m_at;
+    bool m_mounted = false;
+    QString m_error;
+};
+
+} // namespace
+
+// A store on a file system that cannot keep a mode (FAT, exFAT, NTFS through FUSE): every write
+// goes through, the first and those that replace the store, with the mode the file system gives.
+void TestStore::fileSystemWithoutModesKeepsEveryValue()
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
+        QSKIP("no /dev/fuse: FUSE cannot work here");
+    const QString tool = FatDisk::missing();
+    if (!tool.isEmpty())
+        QFAIL(qPrintable(tool + QStringLiteral(" is missing: scripts/setup.sh installs it")));
+    const QString at = m_dir->filePath(QStringLiteral("fat"));
+    QVERIFY(QDir().mkpath(at));
+    FatDisk fat(at);
+    if (!fat.mounted())
+        QSKIP(qPrintable(QStringLiteral("FUSE cannot mount here: ") + fat.error()));
+    QFile probe(at + QStringLiteral("/probe"));
+    QVERIFY(probe.open(QIODevice::WriteOnly));
+    probe.close();
+    QVERIFY2(::chmod(QFile::encodeName(probe.fileName()).constData(), 0600) != 0, "the disk keeps modes after all");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(at));
+
+    QMap<QString, QString> values = {{"RESET", "NO"}, {"BColor", "8388863"}, {"Extern", ""}, {"Pic", "0"},
+                                     {"Fontsize", "20"}, {"statusbar", "0"}, {"stayontop", "1"},
+                                     {"TColor", "8388608"}, {"textborder", "1"}};
+    const QMap<QString, QString> changes = {{"Pic", "5"}, {"Extern", "/media/pictures/sky.bmp"}, {"Fontsize", "24"}};
+    try {
+        QList<QPair<QString, QString>> firstRun;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            firstRun.append({it.key(), it.value()});
+        Dop1::WriteSettings(firstRun);
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            Dop1::WriteSetting(it.key(), it.value());
+            values.insert(it.key(), it.value());
+        }
+    } catch (const StoreError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        QCOMPARE(Dop1::ReadSetting(it.key()), it.value());
+    QCOMPARE(entriesOf(at + QStringLiteral("/Varnholt")), QStringList{QStringLiteral("VarnholtTickora 1.0.conf")});
+}
+
+// The store holds the program's values and nothing else: whatever else a file holds, around the
+// values or among them, is passed over when it is read, and set aside whole (kept beside the
+// store) when a change replaces it, so that no start or change costs more for it.
+void TestStore::onlyTheProgramsValuesAreKept_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    const QByteArray values = "RESET=NO\nFontsize=24\nExtern=/home/me/sky.bmp\n";
+    QByteArray junk;
+    for (int i = 0; i < 100000; ++i)
+        junk += "junk line " + QByteArray::number(i) + " = some text, \"and\" more\n";
+    QTest::newRow("junk lines around the values") << "[General]\n" + junk + values + junk;
+    QByteArray keys;
+    for (int i = 0; i < 200000; ++i) {
+        keys += "key" + QByteArray::number(i) + '=' + QByteArray::number(i) + '\n';
+        if (i == 100000)
+            keys += values;
+    }
+    QTest::newRow("200 000 other names") << "[General]\n" + keys;
+    QTest::newRow("lines longer than any the program writes")
+        << "[General]\n" + QByteArray(1 << 20, 'x') + '\n' + values + "Extern=/" + QByteArray(100000, 'p') + "\n";
+    QTest::newRow("other sections and comments")
+        << QByteArray("; kept by hand\n[General]\nRESET=NO\n[Window]\nFontsize=9\nPic=4\n[general]\nFontsize=24\n"
+                      "Extern=/home/me/sky.bmp\n[%General]\nPic=5\n");
+}
+
+void TestStore::onlyTheProgramsValuesAreKept()
+{
+    QFETCH(QByteArray, store);
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt"))));
+    QFile file(storeFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(store), store.size());
+    file.close();
+
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("RESET")), QStringLiteral("NO"));
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("24"));
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Extern")), QStringLiteral("/home/me/sky.bmp"));
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("0"));
+
+    Dop1::WriteSetting(QStringLiteral("stayontop"), QStringLiteral("0"));
+    QCOMPARE(contentsOf(storeFile()),
+             QByteArray("[General]\nRESET=NO\nExtern=/home/me/sky.bmp\nFontsize=24\nstayontop=0\n"));
+    QCOMPARE(contentsOf(storeFile() + QStringLiteral(".set-aside")), store);
+}
+
+// However long a line the store holds, a read keeps no more of it than of a line of the
+// program's: a process allowed 16 MiB of data reads a store with a line of 40 MiB.
+void TestStore::readingHoldsOneLineAtATime()
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt"))));
+    QFile file(storeFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nPic=3\n");
+    const QByteArray piece(1 << 20, 'x');
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(file.write(piece), piece.size());
+    file.write("\nFontsize=24\n");
+    file.close();
+
+    QProcess reader;
+    reader.setChildProcessModifier([] {
+        const struct rlimit data = {16 << 20, 16 << 20};
+        if (::setrlimit(RLIMIT_DATA, &data) != 0)
+            ::_exit(3);
+    });
+    reader.start(QStringLiteral(STORE_WRITER), {m_dir->path(), QStringLiteral("--read")});
+    QVERIFY(reader.waitForFinished(60000));
+    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reader.exitCode(), 0);
+    QCOMPARE(reader.readAllStandardOutput(),
+             QByteArray("RESET=0\nBColor=0\nExtern=0\nPic=3\nFontsize=24\nstatusbar=0\nstayontop=0\nTColor=0\ntextborder=0\n"));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -23,7 +23,9 @@ struct FormsFixture
 {
     FormsFixture()
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        // The store is in the configuration folder; a fixture made inside another one's life
+        // gives the other its folder back when it ends.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
         ErrorBox::instance().setInteractive(false);
         TrayTip.clear();
         about = std::make_unique<QDialog>();
@@ -80,6 +82,7 @@ struct FormsFixture
 
     ~FormsFixture()
     {
+        qputenv("XDG_CONFIG_HOME", savedConfigHome);
         if (fsuidChanged) {
             ::setfsuid(0);
             ::setfsgid(0);
@@ -89,6 +92,7 @@ struct FormsFixture
     }
 
     bool fsuidChanged = false;
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
     QTemporaryDir dir;
     QSignalSpy errors{&ErrorBox::instance(), &ErrorBox::shown};
     // Offscreen, the window moves itself and has no taskbar to be kept out of.

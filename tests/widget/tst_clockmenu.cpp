@@ -183,8 +183,11 @@ void TestClockMenu::firstShowPutsClockAtStoredPlace()
     if (!store.isEmpty())
         m_f->writeStore(store);
     TForm1 &f = *m_f->form1;
+    // As the program starts: the load's timer, then the settings window, whose first paint hands
+    // over to the clock whichever of the two comes first.
+    f.Timer1->start();
     f.show();
-    QTRY_VERIFY(f.isHidden());  // the first paint hands over to the clock
+    QTRY_VERIFY(f.isHidden());
     QVERIFY(m_f->form3->isVisible());
     QCOMPARE(m_f->form3->pos(), expected);
     QCOMPARE(m_f->errors.count(), 0);

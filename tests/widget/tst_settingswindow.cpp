@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
@@ -40,7 +42,9 @@ private slots:
     void colourDialog();
     void cancelledPictureDialogSelectsFileEntryWithoutStoring();
     void confirmedPictureDialogStoresPath();
-    void failedWriteShowsErrorAndKeepsControl();
+    void refusedChangeShowsTheStoredValueAgain_data();
+    void refusedChangeShowsTheStoredValueAgain();
+    void heldArrowOnARefusingStoreOpensOneBox();
     void enterPressesTheFocusedButtonElseClock_data();
     void enterPressesTheFocusedButtonElseClock();
     void firstPaintHandsOverToClock();
@@ -53,6 +57,8 @@ private slots:
 
 private:
     QString stored(const char *name) { return Dop1::ReadSetting(QLatin1String(name)); }
+    // The store of an earlier run, loaded, and then made read-only: every change is refused.
+    void loadThenRefuseEveryChange();
     std::unique_ptr<FormsFixture> m_f;
 };
 
@@ -303,13 +309,107 @@ void TestSettingsWindow::confirmedPictureDialogStoresPath()
     QCOMPARE(stored("Pic"), QStringLiteral("7"));
 }
 
-void TestSettingsWindow::failedWriteShowsErrorAndKeepsControl()
+void TestSettingsWindow::loadThenRefuseEveryChange()
 {
-    m_f->blockStore();
-    QTest::mouseClick(m_f->form1->CheckBox4, Qt::LeftButton, {}, QPoint(6, 8));
-    QVERIFY(!m_f->form1->CheckBox4->isChecked());
+    m_f->writeStore("[General]\nRESET=NO\nBColor=8388863\nExtern=\nPic=2\nFontsize=24\nstatusbar=0\nstayontop=1\n"
+                    "TColor=8388608\ntextborder=1\n");
+    m_f->form1->Timer1Timer();
+    QCOMPARE(m_f->errors.count(), 0);
+    m_f->makeStoreReadOnly();
+}
+
+// A change the store refuses is not shown as made, to be lost at the next start: every control
+// shows the stored value again, and the error box says why.
+void TestSettingsWindow::refusedChangeShowsTheStoredValueAgain_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text border switch") << "CheckBox4" << "Failed to set data for 'textborder'";
+    QTest::newRow("status bar switch") << "CheckBox5" << "Failed to set data for 'statusbar'";
+    QTest::newRow("background list") << "ComboBox1" << "Failed to set data for 'Pic'";
+    QTest::newRow("font size arrow") << "UpDown1" << "Failed to set data for 'Fontsize'";
+}
+
+void TestSettingsWindow::refusedChangeShowsTheStoredValueAgain()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, message);
+    TForm1 &f = *m_f->form1;
+    loadThenRefuseEveryChange();
+    if (auto *box = f.findChild<QCheckBox *>(control)) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    } else if (control == QLatin1String("ComboBox1")) {
+        f.ComboBox1->setFocus();
+        QTest::keyClick(f.ComboBox1, Qt::Key_Down);
+    } else {
+        QTest::mouseClick(f.UpDown1->upButton(), Qt::LeftButton);
+    }
     QCOMPARE(m_f->errors.count(), 1);
-    QCOMPARE(m_f->errors.at(0).at(0).toString(), QStringLiteral("Failed to set data for 'textborder'"));
+    QCOMPARE(m_f->errors.at(0).at(0).toString(), message);
+    QVERIFY(f.CheckBox4->isChecked());
+    QVERIFY(!f.CheckBox5->isChecked());
+    QCOMPARE(m_f->form3->height(), 160);
+    QVERIFY(m_f->form3->StatusBar1->isHidden());
+    QCOMPARE(f.ComboBox1->currentIndex(), 2);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("24"));
+    QCOMPARE(f.UpDown1->position(), 24);
+}
+
+namespace {
+
+QList<QMessageBox *> openBoxes()
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+            boxes << box;
+    }
+    return boxes;
+}
+
+} // namespace
+
+// The arrow held on a store that refuses every change: one error box, however long it is held
+// and whatever else fails while the box is open, and the size shown is the stored one.
+void TestSettingsWindow::heldArrowOnARefusingStoreOpensOneBox()
+{
+    TForm1 &f = *m_f->form1;
+    loadThenRefuseEveryChange();
+    m_f->passFirstPaint();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    ErrorBox::instance().setInteractive(true);
+    const auto closeBoxes = qScopeGuard([] {
+        ErrorBox::instance().setInteractive(false);
+        for (QMessageBox *box : openBoxes())
+            box->close();
+    });
+
+    QToolButton *up = f.UpDown1->upButton();
+    QTest::mousePress(up, Qt::LeftButton);
+    QTRY_COMPARE(openBoxes().size(), 1);
+    // The box takes the release away from the arrow: had it not let go, it would step on behind
+    // the box, a refused change and a box each time.
+    QVERIFY(!up->isDown());
+    QTest::mouseRelease(up, Qt::LeftButton);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("24"));
+    QCOMPARE(f.UpDown1->position(), 24);
+    QCOMPARE(stored("Fontsize"), QStringLiteral("24"));
+
+    // The clock moved while the box is open, twice: its failure is added to the box, once.
+    emit m_f->form3->placeChanged(QPoint(50, 60));
+    emit m_f->form3->placeChanged(QPoint(70, 80));
+    QCOMPARE(openBoxes().size(), 1);
+    QCOMPARE(openBoxes().at(0)->text(),
+             QStringLiteral("Failed to set data for 'Fontsize'\n\nFailed to set data for 'Position'"));
+
+    // Once it is closed, the next refused change has a box of its own.
+    QTest::mouseClick(openBoxes().at(0)->button(QMessageBox::Ok), Qt::LeftButton);
+    QTRY_COMPARE(openBoxes().size(), 0);
+    QTest::mouseClick(f.UpDown1->downButton(), Qt::LeftButton);
+    QTRY_COMPARE(openBoxes().size(), 1);
+    QCOMPARE(openBoxes().at(0)->text(), QStringLiteral("Failed to set data for 'Fontsize'"));
+    QCOMPARE(f.Edit2->text(), QStringLiteral("24"));
 }
 
 void TestSettingsWindow::enterPressesTheFocusedButtonElseClock_data()

@@ -14,7 +14,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 class TestStartupLoad : public QObject
 {
@@ -26,6 +29,9 @@ private slots:
     void firstRunStoresAndLoadsDefaults();
     void storedValues_data();
     void storedValues();
+    void missingValuesLoadAndStoreTheirDefaults_data();
+    void missingValuesLoadAndStoreTheirDefaults();
+    void firstRunCutShortIsStillAFirstRun();
     void loadRunsOnce();
     void unreadableValuesAreReportedOnceAndTheRestLoads();
     void storeThatCannotBeWrittenFallsBackToDefaults();
@@ -183,6 +189,107 @@ void TestStartupLoad::storedValues()
     const QImage expected = frame.isNull() ? yellow : ArtFile(frame);
     QCOMPARE(m_f->form3->frame().copy(bottom).convertToFormat(QImage::Format_RGB32),
              expected.copy(bottom).convertToFormat(QImage::Format_RGB32));
+}
+
+namespace {
+
+using Values = QMap<QString, QString>;
+
+// The store's values by name, as the file holds them.
+Values storeContents(const QString &path)
+{
+    QSettings store(path, QSettings::IniFormat);
+    Values values;
+    const QStringList keys = store.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, store.value(key).toString());
+    return values;
+}
+
+const Values FirstRunStore = {
+    {"RESET", "NO"}, {"BColor", "8388863"}, {"Extern", ""}, {"Pic", "0"}, {"Fontsize", "20"},
+    {"statusbar", "0"}, {"stayontop", "1"}, {"TColor", "8388608"}, {"textborder", "1"}};
+
+} // namespace
+
+// A value the store lacks (a first run cut short after its marker, a line deleted by hand) loads
+// as the first run's default and is stored, never as 0 or off.
+void TestStartupLoad::missingValuesLoadAndStoreTheirDefaults_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<Values>("storedAfter");
+    QTest::newRow("only the marker") << QByteArray("[General]\nRESET=NO\n") << FirstRunStore;
+    Values kept = FirstRunStore;
+    kept.insert({{"Fontsize", "24"}, {"stayontop", "0"}, {"TColor", "255"}, {"Extern", "/tmp/sky.bmp"}});
+    QTest::newRow("some values kept") << QByteArray("[General]\nRESET=NO\nFontsize=24\nstayontop=0\nTColor=255\n"
+                                                    "Extern=/tmp/sky.bmp\n")
+                                      << kept;
+}
+
+void TestStartupLoad::missingValuesLoadAndStoreTheirDefaults()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(Values, storedAfter);
+    m_f->writeStore(store);
+    TForm1 &f = *m_f->form1;
+    f.Timer1Timer();
+    QCOMPARE(storeContents(m_f->storePath()), storedAfter);
+    QCOMPARE(f.Edit2->text(), storedAfter.value("Fontsize"));
+    QCOMPARE(f.CheckBox1->isChecked(), storedAfter.value("stayontop") == QLatin1String("1"));
+    QVERIFY(f.CheckBox4->isChecked());
+    QVERIFY(!f.CheckBox5->isChecked());
+    QCOMPARE(f.ComboBox1->currentIndex(), 0);
+    QCOMPARE(f.Memo1->text(), storedAfter.value("Extern"));
+    QCOMPARE(f.Panel2->color(), storedAfter.value("TColor").toUInt());
+    QCOMPARE(f.Panel3->color(), quint32(8388863));
+    QCOMPARE(m_f->errors.count(), 0);
+}
+
+// A first run cut short stores nothing that says it was not one: the next start is a first run
+// again and stores every default. A limit on the size of the files the process writes lets
+// through every write smaller than the whole first run's store (one value at a time would all
+// fit but the last), and the lock's; the place is one value more than the first run stores.
+void TestStartupLoad::firstRunCutShortIsStillAFirstRun()
+{
+    const QByteArray before = "[General]\nRESET=again\nPosition=\"" + QByteArray(400, '9') + "\"\n";
+    qint64 wholeStore = 0;
+    {
+        FormsFixture uncut;
+        uncut.writeStore(before);
+        uncut.form1->Timer1Timer();
+        wholeStore = QFileInfo(uncut.storePath()).size();
+    }
+    QVERIFY(wholeStore > 400);
+
+    m_f->writeStore(before);
+    {
+        struct rlimit saved;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto restore = qScopeGuard([&saved] {
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, SIG_DFL);
+        });
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit cut = {rlim_t(wholeStore - 1), saved.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &cut), 0);
+        m_f->form1->Timer1Timer();
+    }
+    QCOMPARE(m_f->errors.count(), 1);
+    const Values cutShort = storeContents(m_f->storePath());
+    QVERIFY2(cutShort.value("RESET") != QLatin1String("NO") || cutShort.size() == 10,
+             qPrintable(QStringLiteral("a first run cut short left %1 values").arg(cutShort.size())));
+
+    // The next start, on the store as the cut-short one left it.
+    QFile left(m_f->storePath());
+    QVERIFY(left.open(QIODevice::ReadOnly));
+    const QByteArray leftBehind = left.readAll();
+    m_f.reset();
+    m_f = std::make_unique<FormsFixture>();
+    m_f->writeStore(leftBehind);
+    m_f->form1->Timer1Timer();
+    Values expected = FirstRunStore;
+    expected.insert("Position", QString(400, QLatin1Char('9')));
+    QCOMPARE(storeContents(m_f->storePath()), expected);
 }
 
 void TestStartupLoad::loadRunsOnce()
