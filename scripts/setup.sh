@@ -6,8 +6,11 @@ tickora_packages_build=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tool
                         libgl-dev libxcb1-dev libxcb-xinput-dev libxcb-randr0-dev libdbus-1-dev fonts-liberation fontconfig tzdata)
 tickora_packages_test=(xvfb xauth openbox xdotool x11-utils imagemagick trayer dbus-daemon python3
                        python3-dbus python3-gi procps wmctrl xfce4-panel x11-session-utils x11-xserver-utils
-                       dpkg-dev appstream desktop-file-utils gnome-shell xwayland xinput lintian e2fsprogs
+                       appstream desktop-file-utils gnome-shell xwayland xinput e2fsprogs
                        sway wayvnc grim dosfstools fusefat)
+# The package test: dpkg-buildpackage with debhelper, lintian, man's check of the manual page, and
+# autopkgtest, whose test looks at the clock's window with x11-apps' xwd.
+tickora_packages_test+=(build-essential dpkg-dev debhelper fakeroot lintian man-db autopkgtest x11-apps)
 
 tickora_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
