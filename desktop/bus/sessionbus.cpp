@@ -5,6 +5,7 @@
 #include "util/logcategories.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QtGlobal>
@@ -50,17 +51,30 @@ bool answers(const QString &address, int limitMs)
         return false;
     dbus_connection_set_exit_on_disconnect(bus, false);
     DBusMessage *hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
-    DBusMessage *reply = nullptr;
+    DBusPendingCall *pending = nullptr;
     if (hello) {
-        dbus_error_init(&error);
-        // The limit covers the authentication too: it is what the call waits on first.
-        reply = dbus_connection_send_with_reply_and_block(bus, hello, limitMs, &error);
-        dbus_error_free(&error);
+        dbus_connection_send_with_reply(bus, hello, &pending, limitMs);
         dbus_message_unref(hello);
     }
-    const bool answered = reply;
-    if (reply)
-        dbus_message_unref(reply);
+    // libdbus's own blocking call waits on a bus that never finishes the authentication without
+    // end: the connection is driven here, each round bounded by what is left of the limit.
+    QDeadlineTimer deadline(limitMs);
+    while (pending && !dbus_pending_call_get_completed(pending) && !deadline.hasExpired()) {
+        if (!dbus_connection_read_write_dispatch(bus, int(qMax<qint64>(1, deadline.remainingTime()))))
+            break;
+    }
+    bool answered = false;
+    if (pending) {
+        if (dbus_pending_call_get_completed(pending)) {
+            DBusMessage *reply = dbus_pending_call_steal_reply(pending);
+            answered = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
+            if (reply)
+                dbus_message_unref(reply);
+        } else {
+            dbus_pending_call_cancel(pending);
+        }
+        dbus_pending_call_unref(pending);
+    }
     dbus_connection_close(bus);
     dbus_connection_unref(bus);
     return answered;
