@@ -10,7 +10,8 @@
 #include "desktop/x11/pointerjumps.h"
 #include "util/programids.h"
 #include "desktop/bus/runningcopy.h"
-#include "desktop/bus/sessionbusprobe.h"
+#include "desktop/bus/sessionbus.h"
+#include "desktop/session/sessiondriver.h"
 #include "clockdesktop.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
@@ -65,8 +66,10 @@ int main(int argc, char *argv[])
     ShareOneHeap();
     if (!chooseDisplay())
         return 1;
-    // Before Qt first touches the bus, and before any thread runs (the probe forks).
-    const SessionBusProbe::Result bus = SessionBusProbe::probeAndHideSilent();
+    // Before Qt first touches the bus: the program joins it on connections of its own, which
+    // never hold the GUI thread, and Qt's tray icon stays with the XEmbed tray.
+    const QString busAddress = SessionBus::address();
+    SessionBus::hide();
 
     TickoraApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tickora"));
@@ -76,10 +79,10 @@ int main(int argc, char *argv[])
 
     SingleInstanceLock lock;
     if (!lock.acquire()) {
-        // Where no tray holds the running copy's icon, its clock may be closed with no way
-        // back to it but this start. Where a tray holds it, the icon is the way back.
-        const bool activated = !SessionBusProbe::trayPresent(bus) && RunningCopy::activate();
-        sayAnotherCopyRuns(activated ? ClockComesUpMs : 0);
+        // Where no tray shows the running copy's icon, its clock may be closed with no way back to
+        // it but this start. Only where the copy itself says its icon is shown is it left alone.
+        const RunningCopy::Answer answer = RunningCopy::askAndActivate(busAddress);
+        sayAnotherCopyRuns(answer == RunningCopy::Answer::Activated ? ClockComesUpMs : 0);
         return 0;
     }
 
@@ -87,6 +90,10 @@ int main(int argc, char *argv[])
         app.setQuitOnLastWindowClosed(false);
         KeepClicksWherePointerMoved();
         ErrorBox::instance();
+
+        // Before the tray icon, which follows what the session offers from then on.
+        SessionDriver session(busAddress);
+        session.start();
 
         RunningDesktop desktop;
         auto form2 = std::make_unique<TForm2>();
@@ -99,9 +106,12 @@ int main(int argc, char *argv[])
         MessageListener NMMSGServ1;
         if (!NMMSGServ1.start(MessageListenerPort))
             qCInfo(lcStart, "no message listener: port %d is taken or cannot be bound", int(MessageListenerPort));
-        if (!RunningCopy::serve(form1.get(), [form = form1.get()] { form->Uhrzeitanzeigen1Click(); }))
-            qCInfo(lcStart, "not on the session bus: there is none, or %s is taken there; a second start cannot bring this copy forward",
-                   qPrintable(RunningCopy::ServiceName));
+        // On every bus the session joins, the first and each one started anew.
+        auto *runningCopy = new RunningCopy::Service([form = form1.get()] { form->Uhrzeitanzeigen1Click(); },
+                                                     [form = form1.get()] { return form->trayIconShown(); }, form1.get());
+        QObject::connect(&session, &SessionDriver::busJoined, runningCopy, &RunningCopy::Service::serveOn);
+        if (session.connection().isConnected())
+            runningCopy->serveOn(session.connection());
 
         QObject::connect(form1.get(), &TForm1::terminateRequested, &app, &QCoreApplication::quit);
         QObject::connect(&app, &TickoraApplication::terminationRequested, form1.get(), &QWidget::close);

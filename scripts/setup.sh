@@ -3,7 +3,7 @@
 # Quick when everything is there: it asks dpkg first and runs apt-get only for what is missing.
 
 tickora_packages_build=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-                        libgl-dev libxcb1-dev libxcb-xinput-dev libxcb-randr0-dev libdbus-1-dev fonts-liberation fontconfig tzdata)
+                        libgl-dev libxcb1-dev libxcb-xinput-dev libxcb-randr0-dev libxcb-xfixes0-dev libdbus-1-dev fonts-liberation fontconfig tzdata)
 tickora_packages_test=(xvfb xauth openbox xdotool x11-utils imagemagick trayer dbus-daemon python3
                        python3-dbus python3-gi procps wmctrl xfce4-panel x11-session-utils x11-xserver-utils
                        appstream desktop-file-utils gnome-shell xwayland xinput e2fsprogs

@@ -83,3 +83,8 @@ void TForm1::Beenden1Click()
     close();
     BitBtn3Click();
 }
+
+bool TForm1::trayIconShown() const
+{
+    return m_tray && m_tray->shownInTray();
+}

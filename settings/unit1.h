@@ -88,6 +88,8 @@ public:
     void placeClock(std::optional<QPoint> stored);
 
     bool TrayMessage(NotifyIcon::Message message);
+    // Whether the tray icon is seen in a tray now (a second start asks).
+    bool trayIconShown() const;
     const StartupLoad &startupLoad() const { return *m_load; }
     void ListLocalAddresses();
 

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The running copy on the desktop's session bus: the freedesktop application interface.
+// The running copy on the desktop's session bus: the freedesktop application interface, and the
+// question whether its icon is shown.
 #include "runningcopy.h"
 
+#include "sessionbus.h"
 #include "util/errorbox.h"
+#include "util/logcategories.h"
 #include "util/programids.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 
 #include <utility>
@@ -16,6 +21,7 @@ namespace RunningCopy {
 
 const QString ServiceName = ApplicationId;
 const QString ObjectPath = QLatin1Char('/') + QString(ApplicationId).replace(QLatin1Char('.'), QLatin1Char('/'));
+const QString TrayInterface = QStringLiteral("org.varnholt.Tickora.Tray");
 
 namespace {
 
@@ -23,32 +29,80 @@ const QString Interface = QStringLiteral("org.freedesktop.Application");
 
 // A copy that is stuck, or a stranger holding the name, must not keep a second start waiting.
 constexpr int AnswerTimeoutMs = 3000;
+// The question comes first and is answered from what the copy knows: a short wait is enough.
+constexpr int QuestionTimeoutMs = 2000;
+
+// The bus's own answer to RequestName that means the name is ours.
+constexpr uint PrimaryOwner = 1;
+// Neither queued behind a holder nor taking the name from one.
+constexpr uint DoNotQueue = 4;
 
 } // namespace
 
-bool serve(QObject *owner, std::function<void()> activate)
+Service::Service(std::function<void()> activate, std::function<bool()> iconShown, QObject *parent)
+    : QObject(parent)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    auto *object = new ApplicationInterface(std::move(activate), owner);
-    if (!bus.registerObject(ObjectPath, object, QDBusConnection::ExportAllSlots))
-        return false;
-    // Only one copy runs (the lock says so), yet a name left to a stale holder is not taken over.
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-        ServiceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+    auto *object = new ApplicationInterface(std::move(activate), this);
+    new TrayAdaptor(std::move(iconShown), object);
+    object->setObjectName(QStringLiteral("RunningCopyObject"));
 }
 
-bool activate()
+void Service::serveOn(const QDBusConnection &bus)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
+    QDBusConnection connection = bus;
+    auto *object = findChild<ApplicationInterface *>(QStringLiteral("RunningCopyObject"));
+    if (!connection.registerObject(ObjectPath, object,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAdaptors)) {
+        qCInfo(lcStart, "not on the session bus: %s cannot be offered there", qPrintable(ObjectPath));
+        return;
+    }
+    // Only one copy runs (the lock says so), yet a name left to a stale holder is not taken over.
+    QDBusMessage request = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                          QStringLiteral("/org/freedesktop/DBus"),
+                                                          QStringLiteral("org.freedesktop.DBus"),
+                                                          QStringLiteral("RequestName"));
+    request << ServiceName << DoNotQueue;
+    auto *watch = new QDBusPendingCallWatcher(connection.asyncCall(request), this);
+    connect(watch, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        const QDBusPendingReply<uint> reply = *call;
+        if (reply.isValid() && reply.value() == PrimaryOwner)
+            qCInfo(lcStart, "on the session bus as %s", qPrintable(ServiceName));
+        else
+            qCInfo(lcStart, "not on the session bus: %s is taken there; a second start cannot bring this copy forward",
+                   qPrintable(ServiceName));
+    });
+}
+
+Answer askAndActivate(const QString &address)
+{
+    if (address.isEmpty() || !SessionBus::answers(address))
+        return Answer::NoBus;
+    const QString name = QStringLiteral("tickora-second-start");
+    QDBusConnection bus = QDBusConnection::connectToBus(address, name);
+    if (!bus.isConnected()) {
+        QDBusConnection::disconnectFromBus(name);
+        return Answer::NoBus;
+    }
+    const QDBusMessage question = bus.call(
+        QDBusMessage::createMethodCall(ServiceName, ObjectPath, TrayInterface, QStringLiteral("IconShown")),
+        QDBus::Block, QuestionTimeoutMs);
+    if (question.type() == QDBusMessage::ReplyMessage && !question.arguments().isEmpty()
+        && question.arguments().constFirst().toBool()) {
+        qCInfo(lcStart, "the running copy's icon is in a tray: it is left as it is");
+        QDBusConnection::disconnectFromBus(name);
+        return Answer::IconShown;
+    }
+    if (question.type() == QDBusMessage::ErrorMessage)
+        qCInfo(lcStart, "the running copy answers no icon shown (%s): its clock is brought forward",
+               qPrintable(question.errorName()));
+    else
+        qCInfo(lcStart, "the running copy's icon is in no tray: its clock is brought forward");
     QDBusMessage call = QDBusMessage::createMethodCall(ServiceName, ObjectPath, Interface, QStringLiteral("Activate"));
     call << QVariantMap();
     const QDBusMessage answer = bus.call(call, QDBus::Block, AnswerTimeoutMs);
-    return answer.type() == QDBusMessage::ReplyMessage;
+    QDBusConnection::disconnectFromBus(name);
+    return answer.type() == QDBusMessage::ReplyMessage ? Answer::Activated : Answer::Unreached;
 }
 
 } // namespace RunningCopy
@@ -79,7 +133,7 @@ void ApplicationInterface::request()
 {
     if (calledFromDBus()) {
         setDelayedReply(true);
-        m_waiting.append(message());
+        m_waiting.append({connection(), message()});
     }
     if (m_pending)
         return;
@@ -91,9 +145,19 @@ void ApplicationInterface::request()
             m_pending = false;
             // Not called from the bus's dispatch any more, but still no exception leaves here.
             ReportingErrors(m_activate);
-            const QList<QDBusMessage> waiting = std::exchange(m_waiting, {});
-            for (const QDBusMessage &call : waiting)
-                QDBusConnection::sessionBus().send(call.createReply());
+            const auto waiting = std::exchange(m_waiting, {});
+            for (const auto &[bus, call] : waiting)
+                bus.send(call.createReply());
         },
         Qt::QueuedConnection);
+}
+
+TrayAdaptor::TrayAdaptor(std::function<bool()> iconShown, QObject *parent)
+    : QDBusAbstractAdaptor(parent), m_iconShown(std::move(iconShown))
+{
+}
+
+bool TrayAdaptor::IconShown() const
+{
+    return m_iconShown && m_iconShown();
 }

@@ -2,6 +2,8 @@
 // The running copy on the desktop's session bus: a second start reaches it there.
 #pragma once
 
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QObject>
@@ -14,14 +16,34 @@ namespace RunningCopy {
 extern const QString ServiceName;
 extern const QString ObjectPath;
 
-// Offers the standard application interface under the well-known name, so a second start and
-// launchers can bring the program forward; activate runs for each such request. False without
-// a session bus or when the name is taken.
-bool serve(QObject *owner, std::function<void()> activate);
+// The program's own interface at the same object: whether the running copy's icon is seen in a
+// tray now, which a second start asks before it leaves a closed clock alone.
+extern const QString TrayInterface;
 
-// Asks the copy that holds the name to come forward, waiting a few seconds at most for it to
-// answer. False without a session bus or without an answer.
-bool activate();
+// Offers the standard application interface under the well-known name on each bus the session
+// driver joins, so a second start and launchers can bring the program forward; activate runs for
+// each such request, iconShown answers the second start's question. The name is asked for without
+// waiting; a name that is taken is logged and left to its holder.
+class Service : public QObject
+{
+    Q_OBJECT
+public:
+    Service(std::function<void()> activate, std::function<bool()> iconShown, QObject *parent);
+    // A bus joined (the first or a new one): the object and the name on it.
+    void serveOn(const QDBusConnection &bus);
+};
+
+// What a second start makes of the running copy.
+enum class Answer {
+    NoBus,      // no session bus to ask over: the box only says that a copy runs
+    IconShown,  // the running copy says its icon is in a tray: the icon is the way back
+    Activated,  // it said no, or gave no answer, and was asked to bring its clock forward
+    Unreached,  // it said no, or gave no answer, and did not come forward either
+};
+
+// Asks the copy that holds the name whether its icon is shown, and brings its clock forward
+// unless it says yes. An error is an answer that says no. Waits a few seconds at most, once.
+Answer askAndActivate(const QString &address);
 
 } // namespace RunningCopy
 
@@ -46,5 +68,20 @@ private:
 
     std::function<void()> m_activate;
     bool m_pending = false;
-    QList<QDBusMessage> m_waiting;
+    QList<QPair<QDBusConnection, QDBusMessage>> m_waiting;
+};
+
+// The program's own question at the running copy's object.
+class TrayAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.varnholt.Tickora.Tray")
+public:
+    TrayAdaptor(std::function<bool()> iconShown, QObject *parent);
+
+public slots:
+    bool IconShown() const;
+
+private:
+    std::function<bool()> m_iconShown;
 };

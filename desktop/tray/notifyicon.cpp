@@ -1,36 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The tray icon over Qt's system tray: StatusNotifierItem over D-Bus or the XEmbed tray.
+// The tray icon in whichever tray the session offers: our own StatusNotifierItem over the session
+// bus, or Qt's tray icon in an XEmbed tray; moved between them as the session changes.
 #include "notifyicon.h"
 
-#include "contextmenuwatch.h"
-#include "desktop/bus/statusnotifier.h"
+#include "desktop/session/sessiondriver.h"
 #include "menuplace.h"
+#include "statusnotifieritem.h"
+#include "util/logcategories.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-namespace {
-
-// A StatusNotifierItem host has no double-click: it sends Activate for a plain click, which
-// then stands for the double-click of the older tray.
-bool statusNotifierHostPresent()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    return bus.interface()->isServiceRegistered(QLatin1String(StatusNotifier::WatcherService)).value();
-}
-
-} // namespace
-
 NotifyIcon::NotifyIcon(const QIcon &icon, QMenu *menu, QObject *parent)
-    : QObject(parent), m_icon(new QSystemTrayIcon(icon, this)), m_holdLimit(new QTimer(this))
+    : QObject(parent), m_session(SessionDriver::instance()), m_icon(new QSystemTrayIcon(icon, this)),
+      m_item(new StatusNotifierItem(icon, menu, this)), m_holdLimit(new QTimer(this))
 {
     m_icon->setContextMenu(menu);
     m_holdLimit->setSingleShot(true);
@@ -55,8 +41,27 @@ NotifyIcon::NotifyIcon(const QIcon &icon, QMenu *menu, QObject *parent)
         connect(entry, &QAction::triggered, this, [this] { hold(false); });
         connect(entry, &QAction::triggered, m_hostMenu.get(), &QMenu::close);
     }
-    m_menuWatch = new ContextMenuWatch(this);
-    connect(m_menuWatch, &ContextMenuWatch::requested, this, &NotifyIcon::openMenuAt);
+
+    // A StatusNotifierItem host has no double-click: it sends Activate for a plain click.
+    connect(m_item, &StatusNotifierItem::activated, this, &NotifyIcon::doubleClicked);
+    // Hosts that draw no menu themselves (swaybar) ask for ours at a point; the click still closes
+    // the clock, as a right-click on the icon does.
+    connect(m_item, &StatusNotifierItem::contextMenuRequested, this, [this](QPoint at) {
+        emit contextRequested();
+        openMenuAt(at);
+    });
+    // Hosts that draw the exported menu only announce it: the moment every such tray shares.
+    connect(m_item, &StatusNotifierItem::hostMenuAboutToShow, this, [this] {
+        emit contextRequested();
+        hold(true);
+    });
+    connect(m_item, &StatusNotifierItem::hostMenuClosed, this, [this] { hold(false); });
+
+    if (m_session) {
+        connect(m_item, &StatusNotifierItem::registered, m_session, &SessionDriver::itemRegistered);
+        connect(m_item, &StatusNotifierItem::refused, m_session, &SessionDriver::itemRefused);
+        connect(m_session, &SessionDriver::changed, this, &NotifyIcon::follow);
+    }
 }
 
 NotifyIcon::~NotifyIcon() = default;
@@ -71,22 +76,56 @@ void NotifyIcon::openMenuAt(QPoint at)
     m_hostMenu->popup(MenuPlace::onScreens(at, screens));
 }
 
+bool NotifyIcon::shownInTray() const
+{
+    return m_added && m_session && m_session->model().iconShown();
+}
+
+void NotifyIcon::follow()
+{
+    if (!m_session)
+        return;
+    const SessionModel &model = m_session->model();
+    if (!m_added) {
+        if (m_item->isRegistered() || model.itemUp())
+            m_item->withdraw();
+        m_icon->hide();
+        return;
+    }
+    // Registered whenever a watcher is there, host or not: a host that comes later finds the item
+    // at the watcher. Shown by Qt's icon only where no host takes ours, so that a panel that
+    // hosts both kinds (or bridges one to the other) shows one icon.
+    if (model.shouldRegister()) {
+        m_session->itemRegistering();
+        m_item->setToolTip(m_tip);
+        m_item->registerOn(m_session->connection());
+    }
+    const bool xembed = model.tray() == SessionModel::Tray::XEmbed;
+    if (xembed != m_icon->isVisible()) {
+        if (xembed)
+            m_icon->setToolTip(m_tip);
+        m_icon->setVisible(xembed);
+    }
+}
+
 bool NotifyIcon::send(Message message, const QString &tip)
 {
     switch (message) {
     case Add:
-        if (m_icon->isVisible())
+        if (m_added)
             return false;
-        m_clickActivates = statusNotifierHostPresent();
-        m_icon->setToolTip(m_tip);
-        // Shown even while no tray is there: Qt docks the icon when a tray appears later, as
+        m_added = true;
+        // Added even while no tray is there: the icon goes to whichever tray appears later, as
         // when the panel starts after the clock at login.
-        m_icon->show();
-        if (m_clickActivates)
-            m_menuWatch->start();
-        return QSystemTrayIcon::isSystemTrayAvailable();
+        if (m_session) {
+            follow();
+        } else {
+            m_icon->setToolTip(m_tip);
+            m_icon->show();
+        }
+        return true;
     case Modify: {
-        if (!m_icon->isVisible())
+        if (!m_added)
             return false;
         // Twenty ticks a second carry the same text most of the time; a tray host needs to
         // hear only of real changes.
@@ -98,8 +137,10 @@ bool NotifyIcon::send(Message message, const QString &tip)
         return true;
     }
     case Delete:
-        if (!m_icon->isVisible())
+        if (!m_added)
             return false;
+        m_added = false;
+        m_item->withdraw();
         m_icon->hide();
         return true;
     }
@@ -120,14 +161,17 @@ void NotifyIcon::hold(bool held)
     if (!m_held)
         return;
     m_held = false;
-    if (m_heldTip != m_tip && m_icon->isVisible())
+    if (m_heldTip != m_tip && m_added)
         setTip(m_heldTip);
 }
 
 void NotifyIcon::setTip(const QString &tip)
 {
     m_tip = tip;
-    m_icon->setToolTip(m_tip);
+    // Kept current on both: the one not in use now may be the one in use after the next change.
+    m_item->setToolTip(m_tip);
+    if (m_icon->isVisible())
+        m_icon->setToolTip(m_tip);
 }
 
 void NotifyIcon::onActivated(int reason)
@@ -135,10 +179,6 @@ void NotifyIcon::onActivated(int reason)
     switch (QSystemTrayIcon::ActivationReason(reason)) {
     case QSystemTrayIcon::DoubleClick:
         emit doubleClicked();
-        break;
-    case QSystemTrayIcon::Trigger:
-        if (m_clickActivates)
-            emit doubleClicked();
         break;
     case QSystemTrayIcon::Context:
         emit contextRequested();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The tray icon: added, modified and removed like the shell's notification-area icon.
+// The tray icon: added, modified and removed like the shell's notification-area icon, in whichever
+// tray the session offers now.
 #pragma once
 
 #include <QIcon>
@@ -9,8 +10,9 @@
 
 #include <memory>
 
-class ContextMenuWatch;
 class QMenu;
+class SessionDriver;
+class StatusNotifierItem;
 class QTimer;
 class QSystemTrayIcon;
 
@@ -37,6 +39,9 @@ public:
     // Opens the icon's menu at a point a tray host gives, kept on the screens.
     void openMenuAt(QPoint at);
 
+    // Whether the icon is seen in a tray now: added, and the session's tray holds it.
+    bool shownInTray() const;
+
 signals:
     void doubleClicked();
     void contextRequested();
@@ -44,13 +49,17 @@ signals:
 private:
     void onActivated(int reason);
     void setTip(const QString &tip);
+    // Puts the icon where the session's model says, and registers the item when it is due.
+    void follow();
 
+    SessionDriver *m_session = nullptr;
+    // Qt's own icon, kept to the XEmbed tray: the item over the bus is ours.
     QSystemTrayIcon *m_icon = nullptr;
+    StatusNotifierItem *m_item = nullptr;
+    bool m_added = false;
     QString m_tip;
     QString m_heldTip;
     bool m_held = false;
     QTimer *m_holdLimit = nullptr;
-    bool m_clickActivates = false;
     std::unique_ptr<QMenu> m_hostMenu;
-    ContextMenuWatch *m_menuWatch = nullptr;
 };

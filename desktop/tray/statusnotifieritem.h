@@ -20,7 +20,8 @@ class QMenu;
 
 // An item is put on one connection at a time and registered with the watcher there. Nothing it
 // does waits for the bus: each call goes out with a time limit and is answered later, on the GUI
-// thread, where every call a host makes is answered too.
+// thread, where every call a host makes is answered too. It is used from that thread only; a
+// connection made elsewhere is handed to it there.
 //
 // It owns the name org.kde.StatusNotifierItem-<pid>-<n> on the connection it is on and registers
 // by that name: a host finds it at /StatusNotifierItem under that name, and letting go of the

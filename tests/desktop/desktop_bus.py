@@ -59,7 +59,9 @@ def start_and_start_again(test, d, silent_env, before):
     without a bus runs, shows its box: each within the limit."""
     first = d.start_tickora(env=silent_env, wait_for_clock=False)
     d.wait_window(rig.CLOCK, pid=first.pid, timeout=START_LIMIT)
-    test.assertIn(before, log(first))
+    # The bus is asked in the background once the clock is up: what it made of the silence is
+    # said a few seconds later, while the clock runs on.
+    rig.wait_until(lambda: before in log(first), timeout=15, what=repr(before))
     test.assertIsNone(first.poll())
     first.terminate()
     test.assertEqual(rig.exited(first), 0)

@@ -77,9 +77,13 @@ class NoTray(unittest.TestCase):
             time.sleep(0.5)
             self.assertEqual(d.find_windows(rig.CLOCK, pid=first.pid), [])
             self.assertIsNone(first.poll())
-            # Asked, the first copy says why a second start cannot bring it forward.
-            with open(first.log_path) as log:
-                self.assertIn("tickora.start: not on the session bus", log.read())
+            # The first copy says why a second start cannot bring it forward: it has no bus.
+            said = "tickora.sessionbus: the session bus did not answer"
+
+            def log():
+                with open(first.log_path) as f:
+                    return f.read()
+            rig.wait_until(lambda: said in log(), timeout=15, what=repr(said))
 
     def test_a_move_just_before_closing_is_stored(self):
         with rig.Desktop(tray="bus") as d:

@@ -113,11 +113,7 @@ class Desktop:
             self._start_bus()  # a session bus with no tray host on it
         if self.tray == "sni":
             self._start_bus()
-            self.watcher = self.spawn([SYSTEM_PYTHON, os.path.join(HERE, "sni_watcher.py")] + self.watcher_args,
-                                      stdout=subprocess.PIPE)
-            line = self.watcher.stdout.readline().decode().strip()
-            if line != "ready":
-                raise AssertionError(f"watcher did not start: {line!r}")
+            self.start_watcher(self.watcher_args)
         elif self.tray == "panel":
             self._start_panel()
         elif self.tray == "xembed":
@@ -126,6 +122,38 @@ class Desktop:
                         "--tint", "0x404040"])
             wait_until(lambda: self.find_windows("^trayer$", onlyvisible=True, by="class"), timeout=10,
                        what="trayer")
+
+    def start_watcher(self, args=()):
+        """Our StatusNotifierItem watcher with its host on the rig's bus (see sni_watcher.py)."""
+        self.watcher = self.spawn([SYSTEM_PYTHON, os.path.join(HERE, "sni_watcher.py")] + list(args),
+                                  stdout=subprocess.PIPE)
+        line = self.watcher.stdout.readline().decode().strip()
+        if line != "ready":
+            raise AssertionError(f"watcher did not start: {line!r}")
+        return self.watcher
+
+    def stop_watcher(self):
+        self.watcher.terminate()
+        self.watcher.wait()
+
+    def stall_bus(self, seconds):
+        """Stops the bus daemon for the given time, as a loaded or swapping login does; returns at once."""
+        os.kill(self.bus_daemon.pid, signal.SIGSTOP)
+        import threading
+        timer = threading.Timer(seconds, lambda: os.kill(self.bus_daemon.pid, signal.SIGCONT))
+        timer.daemon = True
+        timer.start()
+        return timer
+
+    def restart_bus(self):
+        """Ends the bus daemon, with whatever is on it, and starts a new one at the same address."""
+        self.bus_daemon.terminate()
+        self.bus_daemon.wait()
+        socket_path = os.path.join(self.tmp, "bus-socket")
+        if os.path.exists(socket_path):
+            os.unlink(socket_path)
+        address = self._private_bus("bus")
+        assert address.startswith(f"unix:path={socket_path}"), address
 
     def _make_home(self):
         """The test's temporary folder with an isolated home, and the environment pointing there."""
@@ -202,11 +230,13 @@ class Desktop:
         """Starts a bus daemon of our own, its files named after name, and returns its address.
         any_user: processes of other users may connect too (a compositor run as another user)."""
         address_file = os.path.join(self.tmp, f"{name}-address")
+        if os.path.exists(address_file):
+            os.unlink(address_file)
         config = os.path.join(self.tmp, f"{name}.conf")
         services = ""
         if activatable:
             service_dir = os.path.join(self.tmp, f"{name}-services")
-            os.makedirs(service_dir)
+            os.makedirs(service_dir, exist_ok=True)
             for name in activatable:
                 shutil.copy(f"/usr/share/dbus-1/services/{name}.service", service_dir)
             services = f"  <servicedir>{service_dir}</servicedir>"
@@ -215,7 +245,7 @@ class Desktop:
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir={self.tmp}</listen>
+  <listen>unix:path={os.path.join(self.tmp, name + "-socket")}</listen>
   <auth>EXTERNAL</auth>
 {services}
   <policy context="default">
@@ -227,10 +257,14 @@ class Desktop:
 </busconfig>
 """)
         with open(address_file, "w") as out:
-            self.spawn(["dbus-daemon", "--config-file", config, "--nofork", "--print-address"], stdout=out)
+            self.bus_daemon = self.spawn(["dbus-daemon", "--config-file", config, "--nofork", "--print-address"],
+                                         stdout=out)
         def address():
+            # Without the daemon's guid, as a login's bus at a fixed path is named: a client
+            # refuses a bus whose guid differs from the address's, so one started anew there
+            # could never be joined again.
             with open(address_file) as f:
-                return f.read().strip()
+                return f.read().strip().split(",guid=")[0]
         return wait_until(address, timeout=30, what="the D-Bus bus")
 
     def _wm_running(self):

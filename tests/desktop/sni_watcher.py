@@ -4,7 +4,9 @@ StatusNotifierItem tray and register their items here. Prints "ready" once it ow
 
 It owns a host's name too, as a panel's notification area does, unless told otherwise:
   --host-gone  says a host is registered though none is on the bus (a panel that has ended)
-  --silent     takes calls and never answers them (a hung panel)"""
+  --silent     takes calls and never answers them (a hung panel)
+  --delay S    answers every call S seconds late (a loaded machine at login)
+  --refuse     answers an item's registration with an error"""
 
 import os
 import sys
@@ -42,11 +44,13 @@ INTROSPECTION = f"""<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Intr
 
 
 class Watcher(dbus.service.Object):
-    def __init__(self, bus, silent=False):
+    def __init__(self, bus, silent=False, delay=0.0, refuse=False):
         super().__init__(bus, "/StatusNotifierWatcher")
         self.bus = bus
         self.items = []
         self.silent = silent
+        self.delay = delay
+        self.refuse = refuse
         self.unanswered = []
         bus.add_signal_receiver(self._owner_changed, "NameOwnerChanged", "org.freedesktop.DBus")
 
@@ -62,6 +66,15 @@ class Watcher(dbus.service.Object):
     def RegisterStatusNotifierItem(self, service, sender=None, done=None, failed=None):
         if self.silent:
             self.unanswered.append(done)
+            return
+        if self.delay:
+            GLib.timeout_add(int(self.delay * 1000), lambda: self._register(service, sender, done, failed) and False)
+            return
+        self._register(service, sender, done, failed)
+
+    def _register(self, service, sender, done, failed):
+        if self.refuse:
+            failed(dbus.exceptions.DBusException("no items taken here", name="org.kde.StatusNotifierWatcher.Refused"))
             return
         done()
         item = sender + service if service.startswith("/") else service
@@ -97,6 +110,9 @@ class Watcher(dbus.service.Object):
         if self.silent:
             self.unanswered.append(done)
             return
+        if self.delay:
+            GLib.timeout_add(int(self.delay * 1000), lambda: done(self._props()[name]) and False)
+            return
         done(self._props()[name])
 
     @dbus.service.method(PROPS, in_signature="s", out_signature="a{sv}", async_callbacks=("done", "failed"))
@@ -114,7 +130,8 @@ class Watcher(dbus.service.Object):
 def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    watcher = Watcher(bus, silent="--silent" in sys.argv)
+    delay = float(sys.argv[sys.argv.index("--delay") + 1]) if "--delay" in sys.argv else 0.0
+    watcher = Watcher(bus, silent="--silent" in sys.argv, delay=delay, refuse="--refuse" in sys.argv)
     name = dbus.service.BusName(IFACE, bus, do_not_queue=True)
     if "--host-gone" not in sys.argv:
         host = dbus.service.BusName(f"org.kde.StatusNotifierHost-{os.getpid()}", bus, do_not_queue=True)

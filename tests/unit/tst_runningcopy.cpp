@@ -5,6 +5,7 @@
 #include "desktop/bus/runningcopy.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QProcess>
@@ -14,6 +15,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+
+Q_DECLARE_METATYPE(RunningCopy::Answer)
 
 class TestRunningCopy : public QObject
 {
@@ -27,6 +30,8 @@ private slots:
     void requestsMerged_data();
     void requestsMerged();
     void requestAfterServedIsServedAgain();
+    void secondStartAsksFirst_data();
+    void secondStartAsksFirst();
 
 private:
     QProcess m_bus;
@@ -34,6 +39,7 @@ private:
     QObject m_owner;
     int m_activations = 0;
     std::function<void()> m_whileShowing;
+    bool m_iconShown = false;
 };
 
 void TestRunningCopy::initTestCase()
@@ -45,11 +51,17 @@ void TestRunningCopy::initTestCase()
     m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
     // Read when the program first asks for its session bus, which is below.
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-    QVERIFY(RunningCopy::serve(&m_owner, [this] {
-        ++m_activations;
-        if (m_whileShowing)
-            m_whileShowing();
-    }));
+    auto *service = new RunningCopy::Service(
+        [this] {
+            ++m_activations;
+            if (m_whileShowing)
+                m_whileShowing();
+        },
+        [this] { return m_iconShown; }, &m_owner);
+    QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("running-copy"));
+    QVERIFY(bus.isConnected());
+    service->serveOn(bus);
+    QTRY_VERIFY(bus.interface()->isServiceRegistered(RunningCopy::ServiceName).value());
 }
 
 void TestRunningCopy::cleanupTestCase()
@@ -161,6 +173,31 @@ void TestRunningCopy::requestAfterServedIsServedAgain()
     // The user closed the clock in between: a new request shows it again.
     interface.Activate({});
     QTRY_COMPARE(shown, 2);
+}
+
+void TestRunningCopy::secondStartAsksFirst_data()
+{
+    QTest::addColumn<bool>("iconShown");
+    QTest::addColumn<RunningCopy::Answer>("answer");
+    QTest::addColumn<int>("activations");
+    QTest::newRow("icon in a tray: left alone") << true << RunningCopy::Answer::IconShown << 0;
+    QTest::newRow("icon in no tray: brought forward") << false << RunningCopy::Answer::Activated << 1;
+}
+
+void TestRunningCopy::secondStartAsksFirst()
+{
+    QFETCH(bool, iconShown);
+    QFETCH(RunningCopy::Answer, answer);
+    QFETCH(int, activations);
+    m_iconShown = iconShown;
+    m_activations = 0;
+    // The second start's calls block, as in a second start: the copy answers on this thread.
+    RunningCopy::Answer got = RunningCopy::Answer::NoBus;
+    std::unique_ptr<QThread> start(QThread::create([&] { got = RunningCopy::askAndActivate(m_address); }));
+    start->start();
+    QTRY_VERIFY_WITH_TIMEOUT(start->isFinished(), 10000);
+    QCOMPARE(got, answer);
+    QCOMPARE(m_activations, activations);
 }
 
 QTEST_GUILESS_MAIN(TestRunningCopy)

@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: MIT
+// Feeds the session model: the bus joined and lost, the watcher's and hosts' names, the watcher's
+// host signals, and the XEmbed tray's selection owner.
+#include "sessiondriver.h"
+
+#include "desktop/bus/sessionbus.h"
+#include "desktop/bus/statusnotifier.h"
+#include "desktop/x11/listedwindows.h"
+#include "desktop/x11/xembedtray.h"
+#include "util/logcategories.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+SessionDriver *theDriver = nullptr;
+
+// A watcher that has not answered by then is slow or hung: said once, and asked on regardless.
+constexpr int WatcherAnswerMs = 2500;
+
+bool isHostName(const QString &name)
+{
+    for (const char *prefix : StatusNotifier::HostPrefixes) {
+        if (name.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+const char *trayName(SessionModel::Tray tray)
+{
+    switch (tray) {
+    case SessionModel::Tray::StatusNotifier:
+        return "our StatusNotifierItem";
+    case SessionModel::Tray::XEmbed:
+        return "the XEmbed tray";
+    case SessionModel::Tray::None:
+        break;
+    }
+    return "no tray";
+}
+
+QDBusMessage busCall(const char *method)
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), QLatin1String(method));
+}
+
+} // namespace
+
+SessionDriver::SessionDriver(const QString &address, QObject *parent)
+    : QObject(parent), m_link(new SessionBusLink(address, this)), m_xembed(new XEmbedTrayWatch(this))
+{
+    theDriver = this;
+    connect(m_link, &SessionBusLink::connected, this, &SessionDriver::onJoined);
+    connect(m_link, &SessionBusLink::lost, this, &SessionDriver::onLost);
+    connect(m_xembed, &XEmbedTrayWatch::present, this, [this](bool owned) {
+        m_model.xembedTray(owned);
+        report(owned ? "an XEmbed tray is there" : "no XEmbed tray");
+    });
+}
+
+SessionDriver::~SessionDriver()
+{
+    if (theDriver == this)
+        theDriver = nullptr;
+}
+
+SessionDriver *SessionDriver::instance()
+{
+    return theDriver;
+}
+
+void SessionDriver::start()
+{
+    m_xembed->start();
+    m_link->start();
+}
+
+QDBusConnection SessionDriver::connection() const
+{
+    return m_link->connection();
+}
+
+void SessionDriver::itemRegistering()
+{
+    m_model.itemRegistering();
+    report("our item is being registered");
+}
+
+void SessionDriver::itemRegistered()
+{
+    m_model.itemRegistered();
+    report("the watcher took our item");
+}
+
+void SessionDriver::itemRefused(const QString &why)
+{
+    qCInfo(lcSessionBus) << "the watcher turned our item away:" << why;
+    m_model.itemRefused();
+    report("our item was turned away");
+}
+
+void SessionDriver::onJoined(const QDBusConnection &joined)
+{
+    ++m_generation;
+    QDBusConnection bus = joined;
+    m_model.busConnected();
+    delete m_watcherName;
+    m_watcherName = new QDBusServiceWatcher(QLatin1String(StatusNotifier::WatcherService), bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    // Every name's change, for the hosts' names: their names carry a number of each host's own.
+    bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                SLOT(onNameOwnerChanged(QString,QString,QString)));
+    // From whoever owns the watcher's name now: Qt would ask the bus for the owner on this thread.
+    bus.connect(QString(), QLatin1String(StatusNotifier::WatcherPath), QLatin1String(StatusNotifier::WatcherInterface),
+                QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(onHostRegistered()));
+    bus.connect(QString(), QLatin1String(StatusNotifier::WatcherPath), QLatin1String(StatusNotifier::WatcherInterface),
+                QStringLiteral("StatusNotifierHostUnregistered"), this, SLOT(onHostUnregistered()));
+    emit busJoined(bus);
+    report("joined the session bus");
+    askNames();
+}
+
+void SessionDriver::onLost()
+{
+    ++m_generation;
+    delete m_watcherName;
+    m_watcherName = nullptr;
+    m_watcherOwner.clear();
+    m_model.busLost();
+    report("the session bus ended");
+}
+
+void SessionDriver::askNames()
+{
+    const int generation = m_generation;
+    auto *call = new QDBusPendingCallWatcher(connection().asyncCall(busCall("ListNames")), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this, generation](QDBusPendingCallWatcher *watch) {
+        watch->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *watch;
+        if (generation != m_generation || !reply.isValid())
+            return;
+        const QStringList names = reply.value();
+        for (const QString &name : names) {
+            if (isHostName(name))
+                m_model.hostNameOwned(name);
+        }
+        if (names.contains(QLatin1String(StatusNotifier::WatcherService)) && !m_model.watcherUp()) {
+            m_model.watcherAppeared();
+            report("a tray watcher is on the bus");
+            askWatcher();
+        } else {
+            report("the bus's names read");
+        }
+    });
+}
+
+void SessionDriver::onNameOwnerChanged(const QString &name, const QString &, const QString &newOwner)
+{
+    if (name == QLatin1String(StatusNotifier::WatcherService)) {
+        ++m_generation;
+        m_watcherOwner = newOwner;
+        if (newOwner.isEmpty()) {
+            m_model.watcherGone();
+            report("the tray watcher left the bus");
+        } else {
+            m_model.watcherAppeared();
+            report("a tray watcher came onto the bus");
+            askWatcher();
+        }
+        return;
+    }
+    if (!isHostName(name))
+        return;
+    if (newOwner.isEmpty())
+        m_model.hostNameGone(name);
+    else
+        m_model.hostNameOwned(name);
+    report(newOwner.isEmpty() ? "a tray host left the bus" : "a tray host came onto the bus");
+}
+
+void SessionDriver::onHostRegistered()
+{
+    m_model.watcherSaysHost(true);
+    report("the watcher says a host registered");
+    askWatcher();
+}
+
+void SessionDriver::onHostUnregistered()
+{
+    m_model.watcherSaysHost(false);
+    report("the watcher says a host went");
+}
+
+void SessionDriver::askWatcher()
+{
+    QDBusConnection bus = connection();
+    const int generation = m_generation;
+    QDBusMessage get = QDBusMessage::createMethodCall(QLatin1String(StatusNotifier::WatcherService),
+                                                      QLatin1String(StatusNotifier::WatcherPath),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QLatin1String(StatusNotifier::WatcherInterface) << QLatin1String(StatusNotifier::HostRegisteredProperty);
+    auto *call = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
+    QPointer<QDBusPendingCallWatcher> pending(call);
+    QTimer::singleShot(WatcherAnswerMs, this, [pending] {
+        if (pending && !pending->isFinished())
+            qCWarning(lcSessionBus) << "the tray's watcher on the session bus did not answer in time; still waiting for it";
+    });
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this, generation](QDBusPendingCallWatcher *watch) {
+        watch->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *watch;
+        if (generation != m_generation)
+            return;
+        // An error is an answer too: no host that the watcher knows of.
+        const bool says = reply.isValid() && reply.value().variant().toBool();
+        m_model.watcherSaysHost(says);
+        if (!says) {
+            report("the watcher knows no host");
+            return;
+        }
+        // A panel that is its own watcher owns no host name: its window vouches for the host.
+        QDBusMessage pid = busCall("GetConnectionUnixProcessID");
+        pid << QLatin1String(StatusNotifier::WatcherService);
+        auto *ask = new QDBusPendingCallWatcher(connection().asyncCall(pid), this);
+        connect(ask, &QDBusPendingCallWatcher::finished, this, [this, generation](QDBusPendingCallWatcher *answer) {
+            answer->deleteLater();
+            const QDBusPendingReply<uint> owner = *answer;
+            if (generation != m_generation || !owner.isValid())
+                return;
+            const bool shows = ListedWindows::shownBy(owner.value());
+            m_model.watcherShowsWindow(shows);
+            report(shows ? "the watcher's panel shows a window" : "the watcher says a host is there, but none is on the bus");
+        });
+    });
+}
+
+void SessionDriver::report(const char *what)
+{
+    const SessionModel::Tray tray = m_model.tray();
+    const bool shown = m_model.iconShown();
+    if (tray != m_lastTray || shown != m_lastShown)
+        qCInfo(lcSessionBus, "%s: the icon goes to %s, %s", what, trayName(tray), shown ? "shown" : "not shown yet");
+    m_lastTray = tray;
+    m_lastShown = shown;
+    emit changed();
+}

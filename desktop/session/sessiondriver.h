@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// The session model fed from the session bus's and the X display's own signals.
+#pragma once
+
+#include "sessionmodel.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+class QDBusServiceWatcher;
+class SessionBusLink;
+class XEmbedTrayWatch;
+
+class SessionDriver : public QObject
+{
+    Q_OBJECT
+public:
+    // address: the session bus's, read before Qt's own view of it was hidden.
+    explicit SessionDriver(const QString &address, QObject *parent = nullptr);
+    ~SessionDriver() override;
+
+    // The one driver of the run, where main made one.
+    static SessionDriver *instance();
+
+    void start();
+    const SessionModel &model() const { return m_model; }
+    // The bus joined now (not connected while there is none).
+    QDBusConnection connection() const;
+
+    // Our item's registration, as the tray icon reports it.
+    void itemRegistering();
+    void itemRegistered();
+    void itemRefused(const QString &why);
+
+signals:
+    // After every event that may change an answer of the model.
+    void changed();
+    // A bus joined, the first or a new one.
+    void busJoined(const QDBusConnection &bus);
+
+private slots:
+    void onNameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
+    void onHostRegistered();
+    void onHostUnregistered();
+
+private:
+    void onJoined(const QDBusConnection &bus);
+    void onLost();
+    void askWatcher();
+    void askNames();
+    void report(const char *what);
+
+    SessionModel m_model;
+    SessionBusLink *m_link = nullptr;
+    XEmbedTrayWatch *m_xembed = nullptr;
+    QDBusServiceWatcher *m_watcherName = nullptr;
+    QString m_watcherOwner;
+    // Answers to questions asked of an earlier watcher or bus are dropped.
+    int m_generation = 0;
+    bool m_lastShown = false;
+    SessionModel::Tray m_lastTray = SessionModel::Tray::None;
+};
