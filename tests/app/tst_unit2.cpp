@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-class TestAboutWindow : public QObject
+class TestUnit2 : public QObject
 {
     Q_OBJECT
 private slots:
@@ -16,7 +16,7 @@ private slots:
     void okClosesTheModalWindow();
 };
 
-void TestAboutWindow::layout()
+void TestUnit2::layout()
 {
     TForm2 form;
     QCOMPARE(form.size(), QSize(295, 260));
@@ -44,7 +44,7 @@ void TestAboutWindow::layout()
 
 // What a user sees: at a device pixel ratio of 2 (QT_SCALE_FACTOR=2, a second run of this
 // test), the window halved looks like the window at ratio 1 over the picture's whole area.
-void TestAboutWindow::pictureLooksTheSameAtEveryRatio()
+void TestUnit2::pictureLooksTheSameAtEveryRatio()
 {
     TForm2 form;
     form.show();
@@ -65,7 +65,7 @@ void TestAboutWindow::pictureLooksTheSameAtEveryRatio()
                                                .arg(form.devicePixelRatioF()).arg(meanDifference)));
 }
 
-void TestAboutWindow::okClosesTheModalWindow()
+void TestUnit2::okClosesTheModalWindow()
 {
     TForm2 form;
     QTimer::singleShot(0, &form, [&form] {
@@ -76,5 +76,5 @@ void TestAboutWindow::okClosesTheModalWindow()
     QVERIFY(!form.isVisible());
 }
 
-QTEST_MAIN(TestAboutWindow)
-#include "tst_aboutwindow.moc"
+QTEST_MAIN(TestUnit2)
+#include "tst_unit2.moc"

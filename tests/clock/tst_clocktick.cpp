@@ -1,98 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The tick on its own: a clock window and a stand-in for the settings window's controls.
 #include "builtinart.h"
+#include "tickstandin.h"
+
 #include "clock/clockdesktop.h"
-#include "clock/clocktick.h"
-#include "clock/livesettings.h"
 #include "util/tickoraerror.h"
 #include "clock/unit3.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTimeZone>
 #include <QtTest>
-
-namespace {
-
-// The controls' values as plain fields; what the tick hands back is kept for the test to read.
-struct StandIn : LiveSettingsView, TickOutputs
-{
-    QString fontSize = QStringLiteral("20");
-    int offset = 0;
-    bool offsetLoaded = false;
-    bool onTop = true;
-    bool border = true;
-    bool lowerLimit = true;
-    int background = 0;
-    QString picture;
-    quint32 text = 0x0000FF;
-    quint32 outline = 0xFF0000;
-
-    QList<int> offsetsWritten;
-    QString statusLine;
-    int trayRefreshes = 0;
-
-    QString fontSizeText() const override { return fontSize; }
-    int zoneOffset() const override { return offset; }
-    bool zoneOffsetLoaded() const override { return offsetLoaded; }
-    bool stayOnTop() const override { return onTop; }
-    bool textBorder() const override { return border; }
-    bool settingsStatusBarFlag() const override { return lowerLimit; }
-    int backgroundIndex() const override { return background; }
-    QString picturePath() const override { return picture; }
-    quint32 textColor() const override { return text; }
-    quint32 borderColor() const override { return outline; }
-
-    void setZoneOffset(int seconds) override
-    {
-        offset = seconds;
-        offsetsWritten << seconds;
-    }
-    bool settingsStatusLineShown() const override { return true; }
-    void setSettingsStatusLine(const QString &line) override { statusLine = line; }
-    void refreshTray() override { ++trayRefreshes; }
-};
-
-// A clock the test sets: an instant, read in a zone of the test's choosing.
-struct SetClock : TimeSource
-{
-    qint64 now = 0;
-    QTimeZone zone;
-
-    qint64 currentMSecsSinceEpoch() const override { return now; }
-    QDateTime localTimeAt(qint64 msecsSinceEpoch) const override
-    {
-        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, zone);
-    }
-};
-
-// A desktop that moves the window itself where it is asked to, and notes what it was asked.
-struct RecordingDesktop : ClockDesktop
-{
-    QList<QWidget *> keptOutOfTaskbar;
-    QList<QPoint> movedBy;
-    std::function<void(bool moved)> answer;
-
-    void keepOutOfTaskbar(QWidget *window) override { keptOutOfTaskbar << window; }
-    bool moveMappedBy(QWidget *window, QPoint by, std::function<void(bool moved)> done) override
-    {
-        Q_UNUSED(window);
-        movedBy << by;
-        answer = std::move(done);
-        return true;
-    }
-};
-
-int count(const QImage &frame, QColor colour)
-{
-    int n = 0;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            n += frame.pixelColor(x, y) == colour;
-    return n;
-}
-
-} // namespace
 
 class TestClockTick : public QObject
 {
@@ -132,9 +50,7 @@ private slots:
     void closedClockShowsTheLatestReadingTheMomentItIsShown();
     void closedClockTurnsTheTextWhereAShownOneDoes();
     void eachClockKeepsItsOwnBounce();
-    void windowIsMovedByTheDesktopItIsHanded();
-    void repaintDrawsTheLastFrameAgain();
-    void firstPictureIsHeldOnlyUntilAFrameCoversIt();
+    void clockViewCarriesTheReadingAtMostOnceASecond();
 
 private:
     // The clock window's own tick, run with the stand-in's values.
@@ -593,47 +509,6 @@ void TestClockTick::shownClockRunsEachFrameAtOnce()
     QCOMPARE(msUntilNextRun(), 50);
 }
 
-QTEST_MAIN(TestClockTick)
-#include "tst_clocktick.moc"
-
-// The view draws the frame as it is painted: a repaint between two ticks draws the frame of the
-// last tick, not the settings as they are meanwhile.
-void TestClockTick::repaintDrawsTheLastFrameAgain()
-{
-    placeText(QPoint(60, 60));
-    run();
-    const QImage frame = m_window->frame();
-    QVERIFY(count(frame, Qt::red) > 20);
-    QCOMPARE(m_window->view()->grab().toImage().convertToFormat(QImage::Format_RGB32), frame);
-
-    m_settings.text = 0x00FF00;
-    QCOMPARE(m_window->view()->grab().toImage().convertToFormat(QImage::Format_RGB32), frame);
-    run();
-    const QImage next = m_window->view()->grab().toImage();
-    QCOMPARE(count(next, Qt::red), 0);
-    QVERIFY(count(next, Qt::green) > 20);
-}
-
-// Until the first frame of each showing, the first picture's holder is what the window shows;
-// after it the holder is covered, and the picture is not held for it.
-void TestClockTick::firstPictureIsHeldOnlyUntilAFrameCoversIt()
-{
-    const QImage presk = ArtFile("presk").convertToFormat(QImage::Format_RGB32);
-    auto shown = [this] { return m_window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-    for (int showing = 0; showing < 2; ++showing) {
-        QVERIFY(!m_window->Image1->pixmap().isNull());
-        QCOMPARE(shown().pixelColor(5, 150), presk.pixelColor(5, 150));
-        QCOMPARE(shown().pixelColor(150, 5), presk.pixelColor(150, 5));
-        m_settings.background = 3;
-        run();
-        QVERIFY(m_window->Image1->pixmap().isNull());
-        QCOMPARE(shown().pixelColor(5, 150), ArtFile("lumira").pixelColor(5, 150));
-        m_window->close();
-        run();
-        m_window->show();
-    }
-}
-
 // Closed, the clock writes nothing the window shows (label, status line, the name a screen reader
 // hears); shown, all of them hold the latest reading at once, before the next tick.
 void TestClockTick::closedClockShowsTheLatestReadingTheMomentItIsShown()
@@ -704,28 +579,29 @@ void TestClockTick::eachClockKeepsItsOwnBounce()
     QCOMPARE(QPoint(other.tick().bounce().x, other.tick().bounce().y), QPoint(2, 2));
 }
 
-// The window asks the desktop it was handed to keep it out of the taskbar and to move it once
-// it is mapped; where the desktop leaves the move to the window, or fails, the window moves itself.
-void TestClockTick::windowIsMovedByTheDesktopItIsHanded()
+// What a screen reader hears of the clock: its view is named after the reading, anew only when
+// the reading changes, not on each of the twenty ticks a second.
+void TestClockTick::clockViewCarriesTheReadingAtMostOnceASecond()
 {
-    RecordingDesktop desktop;
-    TForm3 window(desktop);
-    QVERIFY(desktop.movedBy.isEmpty());  // placed before it was mapped: it moved itself
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(desktop.keptOutOfTaskbar, QList<QWidget *>{&window});
-    const QPoint before = window.pos();
-    window.placeAt(before + QPoint(30, 20));
-    QCOMPARE(desktop.movedBy, QList<QPoint>{QPoint(30, 20)});
-    QCOMPARE(window.pos(), before);
-    // The desktop answers later that it moved it: the window leaves its place alone. Had the
-    // desktop not moved it, the window moves itself.
-    desktop.answer(true);
-    QCOMPARE(window.pos(), before);
-    desktop.answer(false);
-    QCOMPARE(window.pos(), before + QPoint(30, 20));
-
-    const QPoint mine = m_window->pos();
-    m_window->placeAt(mine + QPoint(30, 20));
-    QCOMPARE(m_window->pos(), mine + QPoint(30, 20));
+    SetClock clock;
+    clock.zone = QTimeZone("Asia/Kathmandu");
+    m_settings.offsetLoaded = true;
+    windowOn(clock);
+    clock.now = QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0, 300), Qt::UTC).toMSecsSinceEpoch();
+    QStringList heard;
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(m_window->view());
+    QVERIFY(view);
+    for (int i = 0; i < 40; ++i) {
+        run();
+        const QString name = view->text(QAccessible::Name);
+        QCOMPARE(name, m_window->Label6->text());
+        if (heard.isEmpty() || heard.last() != name)
+            heard << name;
+        clock.now += 50;
+    }
+    // Two seconds of frames: three readings.
+    QCOMPARE(heard, QStringList({"@541://66", "@541://67", "@541://68"}));
 }
+
+QTEST_MAIN(TestClockTick)
+#include "tst_clocktick.moc"

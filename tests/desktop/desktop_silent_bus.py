@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
-"""The session bus as the program meets it: a bus or a tray watcher that never answers holds
-neither a first nor a second start; a tray counts only while a host is on the bus."""
+"""A session bus, or a tray watcher on it, that never answers holds neither a first nor a second
+start: the clock shows, the second start's box shows, and the copy says what it made of the
+silence. (What a second start does with a tray watcher that has no host, and with a live host:
+desktop_second_start.)"""
 
 import os
 import socket
 import threading
-import time
 import unittest
 
 import rig
@@ -74,7 +75,7 @@ def start_and_start_again(test, d, silent_env, before):
     test.assertIsNone(running.poll())
 
 
-class SessionBus(unittest.TestCase):
+class SilentBus(unittest.TestCase):
     def test_a_bus_that_never_answers_holds_no_start(self):
         with rig.Desktop() as d:
             silent = SilentSocket(os.path.join(d.tmp, "silent-bus"))
@@ -89,23 +90,6 @@ class SessionBus(unittest.TestCase):
     def test_a_tray_watcher_that_never_answers_holds_no_start(self):
         with rig.Desktop(tray="sni", watcher_args=["--silent"]) as d:
             start_and_start_again(self, d, {}, "watcher on the session bus did not answer")
-
-    def test_a_watcher_without_a_host_is_no_tray(self):
-        # The watcher still says a host is registered, but no host is on the bus: the running
-        # copy's icon is nowhere, so a second start brings a closed clock back.
-        with rig.Desktop(tray="sni", watcher_args=["--host-gone"]) as d:
-            first = d.start_tickora()
-            self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
-            d.wait_window(rig.CLOCK, pid=first.pid)
-            self.assertIsNone(first.poll())
-
-    def test_a_live_tray_host_keeps_a_closed_clock_closed(self):
-        with rig.Desktop(tray="sni") as d:
-            first = d.start_tickora()
-            self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
-            time.sleep(1.0)
-            self.assertEqual(d.find_windows(rig.CLOCK, pid=first.pid), [])
-            self.assertIsNone(first.poll())
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 """The clock on sway (sway.py): sway centres the windows it floats and draws their title bars
 itself, so the clock is put back at its place once mapped and a move by the title bar is stored
 though the window has no frame of its own; its menu opens the settings; swaybar, which draws no
-menu of an icon's own, asks the program for it at the right-click's point; a second start says so."""
+menu of an icon's own, asks the program for it at the right-click's point. (A second start on sway:
+desktop_second_start.)"""
 
 import os
 import unittest
@@ -123,18 +124,6 @@ class Sway(unittest.TestCase):
                     self.assertEqual(rig.watch(p.poll, 1.0), {None})
                     back_to_the_clock(d, p, settings)
                 self.assertIsNone(p.poll())
-
-    def test_second_start_says_so_and_ends(self):
-        with sway.Sway() as d:
-            first = d.start_tickora()
-            d.wait_window(rig.CLOCK, pid=first.pid)
-            second = d.start_tickora(wait_for_clock=False)
-            box = d.wait_window(rig.BOX, pid=second.pid)
-            rig.wait_until(lambda: d.focused() == box, what="the box to have the focus")
-            d.press_key(RETURN)
-            self.assertEqual(rig.exited(second), 0)
-            self.assertIsNone(first.poll())
-            self.assertTrue(d.find_windows(rig.CLOCK, pid=first.pid))
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@
 #include <netdb.h>
 #include <vector>
 
-class TestAddresses : public QObject
+class TestLocalAddresses : public QObject
 {
     Q_OBJECT
 private slots:
@@ -61,7 +61,7 @@ private:
 
 } // namespace
 
-void TestAddresses::firstThree_data()
+void TestLocalAddresses::firstThree_data()
 {
     QTest::addColumn<QStringList>("answer");
     QTest::addColumn<QStringList>("expected");
@@ -77,14 +77,14 @@ void TestAddresses::firstThree_data()
                                         << QStringList{"10.0.0.7", "192.168.1.5", "1.2.3.4"};
 }
 
-void TestAddresses::firstThree()
+void TestLocalAddresses::firstThree()
 {
     QFETCH(QStringList, answer);
     QFETCH(QStringList, expected);
     QCOMPARE(FirstIPv4Addresses(Answer(answer).first()), expected);
 }
 
-void TestAddresses::lookupOfLocalhost()
+void TestLocalAddresses::lookupOfLocalhost()
 {
     LocalAddressLookup lookup;
     lookup.setHostName(QStringLiteral("localhost"));
@@ -94,7 +94,7 @@ void TestAddresses::lookupOfLocalhost()
     QVERIFY(spy.at(0).at(0).toStringList().contains(QStringLiteral("127.0.0.1")));
 }
 
-void TestAddresses::failedLookupGivesEmptyList()
+void TestLocalAddresses::failedLookupGivesEmptyList()
 {
     LocalAddressLookup lookup;
     lookup.setHostName(QStringLiteral("bad..name"));
@@ -106,7 +106,7 @@ void TestAddresses::failedLookupGivesEmptyList()
 
 // The settings window may go away (at exit) while its lookup still runs: the answer then reaches
 // nobody, and lookups asked for meanwhile are answered as usual.
-void TestAddresses::lookupOutlivesItsAsker()
+void TestLocalAddresses::lookupOutlivesItsAsker()
 {
     auto *gone = new LocalAddressLookup;
     gone->setHostName(QStringLiteral("localhost"));
@@ -126,7 +126,7 @@ void TestAddresses::lookupOutlivesItsAsker()
 
 // Addresses come and go: each refresh after the last answer asks the resolver again, and a
 // failed lookup after a successful one answers an empty list.
-void TestAddresses::everyRefreshLooksUpAfresh()
+void TestLocalAddresses::everyRefreshLooksUpAfresh()
 {
     LocalAddressLookup lookup;
     lookup.setHostName(QStringLiteral("localhost"));
@@ -146,5 +146,5 @@ void TestAddresses::everyRefreshLooksUpAfresh()
     QVERIFY(spy.at(2).at(0).toStringList().contains(QStringLiteral("127.0.0.1")));
 }
 
-QTEST_GUILESS_MAIN(TestAddresses)
-#include "tst_addresses.moc"
+QTEST_GUILESS_MAIN(TestLocalAddresses)
+#include "tst_localaddresses.moc"

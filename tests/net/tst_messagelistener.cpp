@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-class TestListener : public QObject
+class TestMessageListener : public QObject
 {
     Q_OBJECT
 private slots:
@@ -41,7 +41,7 @@ private:
     ListenerLimits m_limits;
 };
 
-void TestListener::init()
+void TestMessageListener::init()
 {
     m_limits.maxMessageBytes = 64;
     m_limits.idleTimeoutMs = 500;
@@ -52,13 +52,13 @@ void TestListener::init()
     QVERIFY(m_listener->port() != 0);
 }
 
-void TestListener::cleanup()
+void TestMessageListener::cleanup()
 {
     delete m_listener;
     m_listener = nullptr;
 }
 
-QByteArray TestListener::exchange(const QByteArray &data, bool closeWrite, int timeoutMs)
+QByteArray TestMessageListener::exchange(const QByteArray &data, bool closeWrite, int timeoutMs)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_listener->port());
@@ -81,7 +81,7 @@ QByteArray TestListener::exchange(const QByteArray &data, bool closeWrite, int t
     return answer;
 }
 
-void TestListener::messageIsAcknowledged_data()
+void TestMessageListener::messageIsAcknowledged_data()
 {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<bool>("closeWrite");
@@ -99,7 +99,7 @@ void TestListener::messageIsAcknowledged_data()
     QTest::newRow("closed before the line end") << QByteArray("no line end") << true << QByteArray();
 }
 
-void TestListener::messageIsAcknowledged()
+void TestMessageListener::messageIsAcknowledged()
 {
     QFETCH(QByteArray, message);
     QFETCH(bool, closeWrite);
@@ -108,7 +108,7 @@ void TestListener::messageIsAcknowledged()
 }
 
 // The limit counts the whole message, however the peer splits it.
-void TestListener::messageInPieces_data()
+void TestMessageListener::messageInPieces_data()
 {
     QTest::addColumn<QByteArrayList>("pieces");
     QTest::addColumn<int>("pauseMs");
@@ -124,7 +124,7 @@ void TestListener::messageInPieces_data()
         << QByteArrayList{"aaaaa", "bbbbb", "ccccc", "ddddd", "eeeee", "fffff", "ggggg\n"} << 150 << QByteArray("OK\n");
 }
 
-void TestListener::messageInPieces()
+void TestMessageListener::messageInPieces()
 {
     QFETCH(QByteArrayList, pieces);
     QFETCH(int, pauseMs);
@@ -143,7 +143,7 @@ void TestListener::messageInPieces()
 
 // After "OK" the listener ends its side at once: a peer reading to the end of the stream gets
 // it without waiting for the idle limit, here longer than the test may run.
-void TestListener::answerEndsTheStream()
+void TestMessageListener::answerEndsTheStream()
 {
     m_listener->stop();
     ListenerLimits patient = m_limits;
@@ -163,7 +163,7 @@ void TestListener::answerEndsTheStream()
 // After "OK" whatever a peer sends is only drained and no longer renews the idle limit: a peer
 // that goes on sending a line feed now and then keeps its slot for the idle limit, not for its
 // lifetime (here longer than the test may run). The one slot there is then serves another peer.
-void TestListener::answeredPeerHoldsItsSlotOnlyTheIdleLimit()
+void TestMessageListener::answeredPeerHoldsItsSlotOnlyTheIdleLimit()
 {
     ListenerLimits limits = m_limits;
     limits.idleTimeoutMs = 500;
@@ -208,17 +208,17 @@ void TestListener::answeredPeerHoldsItsSlotOnlyTheIdleLimit()
     QCOMPARE(late, QByteArray("OK\n"));
 }
 
-void TestListener::oversizeMessageIsCutOff()
+void TestMessageListener::oversizeMessageIsCutOff()
 {
     QCOMPARE(exchange(QByteArray(1000, 'x')), QByteArray());
 }
 
-void TestListener::silentClientIsCutOff()
+void TestMessageListener::silentClientIsCutOff()
 {
     QCOMPARE(exchange(QByteArray(), false, 5000), QByteArray());
 }
 
-void TestListener::connectionsPastTheCapAreClosed()
+void TestMessageListener::connectionsPastTheCapAreClosed()
 {
     QList<QTcpSocket *> silent;
     for (int i = 0; i < m_limits.maxConnections; ++i) {
@@ -242,7 +242,7 @@ void TestListener::connectionsPastTheCapAreClosed()
 
 // Peers that send a byte now and then, never a line feed, renew the idle limit each time; their
 // lifetime still ends, and a peer that was turned away meanwhile is served after them.
-void TestListener::tricklingPeersCannotHoldEverySlot()
+void TestMessageListener::tricklingPeersCannotHoldEverySlot()
 {
     // No size limit that would end them first, and an idle limit far from the pace of the bytes.
     ListenerLimits limits = m_limits;
@@ -284,7 +284,7 @@ void TestListener::tricklingPeersCannotHoldEverySlot()
         QCOMPARE(socket->readAll(), QByteArray());
 }
 
-void TestListener::takenPortLeavesItIdle()
+void TestMessageListener::takenPortLeavesItIdle()
 {
     QTcpServer holder;
     QVERIFY(holder.listen(QHostAddress::Any, 0));
@@ -294,7 +294,7 @@ void TestListener::takenPortLeavesItIdle()
 }
 
 // Out of descriptors, the listener cannot take a peer; it is served once one is free again.
-void TestListener::peerWaitingForADescriptorIsServedLater()
+void TestMessageListener::peerWaitingForADescriptorIsServedLater()
 {
     rlimit saved{};
     QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
@@ -348,7 +348,7 @@ int freeDescriptors()
 
 // A process allowed 64 descriptors and 80 silent peers: the listener holds some of them, and
 // the rest of the process still has room to open windows, files and connections of its own.
-void TestListener::peersLeaveTheProcessDescriptors()
+void TestMessageListener::peersLeaveTheProcessDescriptors()
 {
     m_listener->stop();
     rlimit saved{};
@@ -407,5 +407,5 @@ void TestListener::peersLeaveTheProcessDescriptors()
     QTRY_COMPARE_WITH_TIMEOUT(exchange("again\n"), QByteArray("OK\n"), 5000);
 }
 
-QTEST_GUILESS_MAIN(TestListener)
-#include "tst_listener.moc"
+QTEST_GUILESS_MAIN(TestMessageListener)
+#include "tst_messagelistener.moc"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The built-in pictures: each sharp (2x) picture is the ordinary one at twice the pixels; the
-// icon and the button glyphs are there at every size.
+// The built-in pictures: seven distinct backgrounds, each sharp (2x) picture the ordinary one at
+// twice the pixels; the icon and the button glyphs are there at every size.
 #include "resources/art.h"
 
 #include <QtTest>
@@ -32,6 +32,7 @@ private slots:
     void iconHasEverySize();
     void buttonGlyphIsThere_data();
     void buttonGlyphIsThere();
+    void builtInBackgroundsAreDistinct();
 };
 
 void TestArt::sharpPictureIsTheSamePicture_data()
@@ -100,6 +101,19 @@ void TestArt::buttonGlyphIsThere()
                 covered += qAlpha(picture.pixel(x, y)) > 128;
         QVERIFY2(covered > size * size / 10 && covered < size * size * 9 / 10, qPrintable(QString::number(covered)));
     }
+}
+
+void TestArt::builtInBackgroundsAreDistinct()
+{
+    QList<QImage> pictures;
+    for (int i = 0; i < 7; ++i) {
+        const QImage picture = BuiltInBackground(i);
+        QCOMPARE(picture.size(), QSize(201, 161));
+        for (const QImage &other : std::as_const(pictures))
+            QVERIFY(picture != other);
+        pictures << picture;
+    }
+    QVERIFY(BuiltInBackground(7).isNull());
 }
 
 QTEST_MAIN(TestArt)

@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The settings window from the keyboard: every control shows that it has the focus, and the
-// picture dialog leaves nothing behind that would take the next key.
+// The focus marks: every control of the settings window shows that it has the focus, once the
+// keyboard has moved it there.
 #include "formsfixture.h"
 
 #include "net/localaddresses.h"
 
-#include <QAbstractItemView>
-#include <QCheckBox>
-#include <QCompleter>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QtTest>
 
-class TestSettingsKeys : public QObject
+class TestFocusMarkStyle : public QObject
 {
     Q_OBJECT
 private slots:
@@ -23,7 +18,6 @@ private slots:
     void init() { m_f = std::make_unique<FormsFixture>(); }
     void cleanup() { m_f.reset(); }
 
-    void pictureDialogLeavesNothingOnScreen();
     void focusIsVisible_data();
     void focusIsVisible();
 
@@ -39,55 +33,13 @@ private:
     std::unique_ptr<FormsFixture> m_f;
 };
 
-void TestSettingsKeys::initTestCase()
+void TestFocusMarkStyle::initTestCase()
 {
     // The style a Linux desktop gives a Qt program that brings none of its own.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
-void TestSettingsKeys::pictureDialogLeavesNothingOnScreen()
-{
-    TForm1 &f = *m_f->form1;
-    showSettings();
-    const QString folder = m_f->dir.filePath(QStringLiteral("pictures"));
-    QDir().mkpath(folder);
-    for (const char *name : {"sunset.bmp", "sunrise.bmp", "summer.bmp"})
-        QImage(5, 5, QImage::Format_RGB32).save(folder + QLatin1Char('/') + QLatin1String(name), "BMP");
-
-    bool completionShown = false;
-    whenDialogOpens<QFileDialog>([&](QFileDialog *d) {
-        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (d->directory().absolutePath() != folder) {
-            d->setDirectory(folder);
-            return false;
-        }
-        // Typed as a user types it: the completion list opens over the dialog on the way.
-        if (name->text().isEmpty())
-            QTest::keyClicks(name, QStringLiteral("sunr"));
-        QAbstractItemView *list = name->completer() ? name->completer()->popup() : nullptr;
-        if (!list || !list->isVisible())
-            return false;
-        completionShown = true;
-        QTest::keyClicks(list, QStringLiteral("ise.bmp"));
-        QTest::keyClick(list, Qt::Key_Return);
-        if (d->isVisible())
-            QTest::keyClick(name, Qt::Key_Return);
-        return !d->isVisible();
-    });
-    QTest::mouseClick(f.Button3, Qt::LeftButton);
-    QVERIFY(completionShown);
-    QCOMPARE(f.Memo1->text(), folder + QStringLiteral("/sunrise.bmp"));
-
-    QCOMPARE(QApplication::activePopupWidget(), nullptr);
-    for (QWidget *window : QApplication::topLevelWidgets())
-        QVERIFY2(!window->isVisible() || window == &f, qPrintable(window->metaObject()->className()));
-    // The next key reaches the settings window: Alt+C presses the Clock button.
-    QTest::keyClick(f.windowHandle(), Qt::Key_C, Qt::AltModifier);
-    QTRY_VERIFY(f.isHidden());
-    QVERIFY(m_f->form3->isVisible());
-}
-
-void TestSettingsKeys::focusIsVisible_data()
+void TestFocusMarkStyle::focusIsVisible_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("emptyList");
@@ -98,7 +50,7 @@ void TestSettingsKeys::focusIsVisible_data()
     QTest::newRow("ListBox1 without addresses") << "ListBox1" << true;
 }
 
-void TestSettingsKeys::focusIsVisible()
+void TestFocusMarkStyle::focusIsVisible()
 {
     QFETCH(QString, control);
     QFETCH(bool, emptyList);
@@ -126,5 +78,5 @@ void TestSettingsKeys::focusIsVisible()
     QVERIFY2(with != without, "the control looks the same with and without the focus");
 }
 
-QTEST_MAIN(TestSettingsKeys)
-#include "tst_settingskeys.moc"
+QTEST_MAIN(TestFocusMarkStyle)
+#include "tst_focusmarkstyle.moc"

@@ -1,37 +1,37 @@
 // SPDX-License-Identifier: MIT
-// The settings window driven as a user drives it: what each control stores and shows.
+// The settings window's controls and buttons driven as a user drives them: what each control
+// stores and shows, a change the store refuses, the picture dialog, Enter, and the clock's place.
 #include "formsfixture.h"
 
 #include "settings/colorpanel.h"
 #include "util/settingsstore.h"
 #include "settings/updown.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QMessageBox>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
 
-class TestSettingsWindow : public QObject
+class TestSettingsHandlers : public QObject
 {
     Q_OBJECT
 private slots:
     void init() { m_f = std::make_unique<FormsFixture>(); }
     void cleanup() { m_f.reset(); }
 
-    void windowLayout();
-    void captionsFitAtTheirDesignedPlaces();
-    void valuesAtCreation();
     void checkBoxes_data();
     void checkBoxes();
     void statusBarSwitchChangesClockHeight();
@@ -42,104 +42,30 @@ private slots:
     void colourDialog();
     void cancelledPictureDialogSelectsFileEntryWithoutStoring();
     void confirmedPictureDialogStoresPath();
+    void pictureDialogLeavesNothingOnScreen();
     void refusedChangeShowsTheStoredValueAgain_data();
     void refusedChangeShowsTheStoredValueAgain();
     void heldArrowOnARefusingStoreOpensOneBox();
     void enterPressesTheFocusedButtonElseClock_data();
     void enterPressesTheFocusedButtonElseClock();
-    void firstPaintHandsOverToClock();
-    void minimisingHidesTheClockToo_data();
-    void minimisingHidesTheClockToo();
-    void windowPutAwayLetsGoOfCachedPictures_data();
-    void windowPutAwayLetsGoOfCachedPictures();
-    void settingsEntryRestoresAMinimisedWindow();
-    void tabOrder();
+    void movedClockStoresItsPlace();
 
 private:
+    void showSettings()
+    {
+        TForm1 &f = *m_f->form1;
+        m_f->passFirstPaint();
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+    }
     QString stored(const char *name) { return Dop1::ReadSetting(QLatin1String(name)); }
     // The store of an earlier run, loaded, and then made read-only: every change is refused.
     void loadThenRefuseEveryChange();
     std::unique_ptr<FormsFixture> m_f;
 };
 
-void TestSettingsWindow::windowLayout()
-{
-    TForm1 &f = *m_f->form1;
-    QCOMPARE(f.windowTitle(), QStringLiteral("Varnholt Tickora-Clock"));
-    QCOMPARE(f.size(), QSize(412, 305));
-    QCOMPARE(f.minimumSize(), f.maximumSize());
-    QCOMPARE(f.CheckBox1->text(), QStringLiteral("Always stay on top"));
-    QCOMPARE(f.CheckBox4->text(), QStringLiteral("Textborder on"));
-    QCOMPARE(f.CheckBox5->text(), QStringLiteral("Show Statusbar"));
-    QCOMPARE(f.BitBtn2->text(), QStringLiteral("&Clock"));
-    QCOMPARE(f.BitBtn3->text(), QStringLiteral("E&xit"));
-    QCOMPARE(f.BitBtn4->text(), QStringLiteral("&Info"));
-    // Each of the three carries its glyph, as the button shows it and at twice the pixels.
-    for (QPushButton *button : {f.BitBtn2, f.BitBtn3, f.BitBtn4})
-        QCOMPARE(button->icon().availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
-    QCOMPARE(f.Label1->text(), QStringLiteral("Your IP-Adresses :"));
-    QCOMPARE(f.BitBtn2->geometry(), QRect(320, 8, 89, 25));
-    QCOMPARE(f.ComboBox1->geometry(), QRect(88, 64, 113, 21));
-    QCOMPARE(f.ListBox1->geometry(), QRect(24, 232, 129, 33));
-    QCOMPARE(f.StatusBar1->geometry(), QRect(0, 287, 412, 18));
-    QStringList entries;
-    for (int i = 0; i < f.ComboBox1->count(); ++i)
-        entries << f.ComboBox1->itemText(i);
-    QCOMPARE(entries, QStringList({"Presk", "Dorell", "Haskin", "Lumira", "Nestra", "Torvik", "Ulvo", "BMP-File"}));
-    QStringList menu;
-    for (QAction *a : f.PopupMenu1->actions())
-        menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(menu, QStringList({"Uhrzeit an&zeigen", "Ein&stellungen", "-", "B&eenden"}));
-    // Every visible control lies inside the window.
-    for (QWidget *w : f.findChildren<QWidget *>()) {
-        if (w->isVisibleTo(&f) && w->parentWidget() == &f)
-            QVERIFY2(QRect(0, 0, 412, 305).contains(w->geometry()), qPrintable(w->objectName()));
-    }
-}
-
-// The design face is mapped to one of near widths: every caption fits before its control at the
-// place the layout gave it, less the few pixels a caption may move left to stay clear of it.
-void TestSettingsWindow::captionsFitAtTheirDesignedPlaces()
-{
-    TForm1 &f = *m_f->form1;
-    QCOMPARE(QFontInfo(f.font()).family(), QStringLiteral("Liberation Sans"));
-    const struct { QLabel *label; QPoint designed; QWidget *control; } captions[] = {
-        {f.Label3, {16, 67}, f.ComboBox1},
-        {f.Label2, {32, 90}, f.Memo1},
-        {f.Label4, {40, 115}, f.Edit2},
-    };
-    for (const auto &caption : captions) {
-        QCOMPARE(caption.label->y(), caption.designed.y());
-        QVERIFY2(caption.label->x() >= caption.designed.x() - 4 && caption.label->x() <= caption.designed.x(),
-                 qPrintable(caption.label->objectName()));
-        QVERIFY2(caption.label->geometry().right() < caption.control->x(), qPrintable(caption.label->objectName()));
-    }
-    QVERIFY(f.Label1->geometry().right() < f.Panel1->width());
-}
-
-void TestSettingsWindow::valuesAtCreation()
-{
-    TForm1 &f = *m_f->form1;
-    QCOMPARE(f.Edit2->text(), QStringLiteral("18"));
-    QCOMPARE(f.UpDown1->position(), 8);
-    QCOMPARE(f.Edit1->text(), QStringLiteral("0"));
-    QVERIFY(f.CheckBox1->isChecked());
-    QVERIFY(f.CheckBox4->isChecked());
-    QVERIFY(!f.CheckBox5->isChecked());
-    QVERIFY(f.CheckBox2->isChecked());
-    QVERIFY(!f.CheckBox3->isChecked());
-    QCOMPARE(f.ComboBox1->currentIndex(), -1);
-    QCOMPARE(f.ComboBox1->currentText(), QStringLiteral("Presk"));
-    QCOMPARE(f.Memo1->text(), QString());
-    QCOMPARE(f.Panel2->color(), quint32(0x000000));
-    QCOMPARE(f.Panel3->color(), quint32(0xFFFFFF));
-    QVERIFY(!f.StatusBar1->isHidden());
-    QVERIFY(!f.Memo1->isEnabled());
-    QVERIFY(!f.Edit2->isEnabled());
-    QVERIFY(f.Edit1->isHidden());
-}
-
-void TestSettingsWindow::checkBoxes_data()
+void TestSettingsHandlers::checkBoxes_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("setting");
@@ -148,7 +74,7 @@ void TestSettingsWindow::checkBoxes_data()
     QTest::newRow("status bar") << "CheckBox5" << "statusbar";
 }
 
-void TestSettingsWindow::checkBoxes()
+void TestSettingsHandlers::checkBoxes()
 {
     QFETCH(QString, box);
     QFETCH(QString, setting);
@@ -162,7 +88,7 @@ void TestSettingsWindow::checkBoxes()
     QCOMPARE(Dop1::ReadSetting(setting), QString(before ? "1" : "0"));
 }
 
-void TestSettingsWindow::statusBarSwitchChangesClockHeight()
+void TestSettingsHandlers::statusBarSwitchChangesClockHeight()
 {
     TForm3 &clock = *m_f->form3;
     const int height = clock.height();
@@ -175,7 +101,7 @@ void TestSettingsWindow::statusBarSwitchChangesClockHeight()
     QVERIFY(clock.StatusBar1->isHidden());
 }
 
-void TestSettingsWindow::listPickStoresButSelectionByCodeDoesNot()
+void TestSettingsHandlers::listPickStoresButSelectionByCodeDoesNot()
 {
     TForm1 &f = *m_f->form1;
     f.ComboBox1->setCurrentIndex(3);
@@ -191,7 +117,7 @@ void TestSettingsWindow::listPickStoresButSelectionByCodeDoesNot()
         QVERIFY(holder->isHidden());
 }
 
-void TestSettingsWindow::typingInTheListFieldStores()
+void TestSettingsHandlers::typingInTheListFieldStores()
 {
     TForm1 &f = *m_f->form1;
     f.ComboBox1->setCurrentIndex(2);
@@ -202,7 +128,7 @@ void TestSettingsWindow::typingInTheListFieldStores()
     QVERIFY(m_f->form3->Image1->isHidden());
 }
 
-void TestSettingsWindow::spinner()
+void TestSettingsHandlers::spinner()
 {
     TForm1 &f = *m_f->form1;
     QCOMPARE(f.UpDown1->position(), 8);
@@ -225,14 +151,14 @@ void TestSettingsWindow::spinner()
     QCOMPARE(stored("Fontsize"), QStringLiteral("29"));
 }
 
-void TestSettingsWindow::nonIntegerFontSizeBecomes18()
+void TestSettingsHandlers::nonIntegerFontSizeBecomes18()
 {
     m_f->form1->Edit2->setText(QStringLiteral("12pt"));
     QCOMPARE(m_f->form1->Edit2->text(), QStringLiteral("18"));
     QCOMPARE(stored("Fontsize"), QStringLiteral("18"));
 }
 
-void TestSettingsWindow::colourDialog()
+void TestSettingsHandlers::colourDialog()
 {
     TForm1 &f = *m_f->form1;
     f.Panel2->setColor(0x123456);
@@ -262,7 +188,7 @@ void TestSettingsWindow::colourDialog()
     QCOMPARE(f.Panel2->color(), quint32(0x123456));
 }
 
-void TestSettingsWindow::cancelledPictureDialogSelectsFileEntryWithoutStoring()
+void TestSettingsHandlers::cancelledPictureDialogSelectsFileEntryWithoutStoring()
 {
     TForm1 &f = *m_f->form1;
     const QString file = m_f->dir.filePath(QStringLiteral("bg.bmp"));
@@ -288,7 +214,7 @@ void TestSettingsWindow::cancelledPictureDialogSelectsFileEntryWithoutStoring()
     QCOMPARE(f.ComboBox1->currentIndex(), 2);
 }
 
-void TestSettingsWindow::confirmedPictureDialogStoresPath()
+void TestSettingsHandlers::confirmedPictureDialogStoresPath()
 {
     TForm1 &f = *m_f->form1;
     const QString file = m_f->dir.filePath(QStringLiteral("chosen.bmp"));
@@ -309,7 +235,53 @@ void TestSettingsWindow::confirmedPictureDialogStoresPath()
     QCOMPARE(stored("Pic"), QStringLiteral("7"));
 }
 
-void TestSettingsWindow::loadThenRefuseEveryChange()
+void TestSettingsHandlers::pictureDialogLeavesNothingOnScreen()
+{
+    TForm1 &f = *m_f->form1;
+    showSettings();
+    const QString folder = m_f->dir.filePath(QStringLiteral("pictures"));
+    QDir().mkpath(folder);
+    for (const char *name : {"sunset.bmp", "sunrise.bmp", "summer.bmp"})
+        QImage(5, 5, QImage::Format_RGB32).save(folder + QLatin1Char('/') + QLatin1String(name), "BMP");
+
+    bool completionShown = false;
+    whenDialogOpens<QFileDialog>([&](QFileDialog *d) {
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (d->directory().absolutePath() != folder) {
+            d->setDirectory(folder);
+            return false;
+        }
+        // Typed as a user types it, once the dialog lists the folder: the completion list opens over
+        // the dialog on the way. (Typed before the folder is read, the name finds nothing to complete.)
+        auto *files = d->findChild<QFileSystemModel *>();
+        if (!files || files->rowCount(files->index(folder)) < 3)
+            return false;
+        if (name->text().isEmpty())
+            QTest::keyClicks(name, QStringLiteral("sunr"));
+        QAbstractItemView *list = name->completer() ? name->completer()->popup() : nullptr;
+        if (!list || !list->isVisible())
+            return false;
+        completionShown = true;
+        QTest::keyClicks(list, QStringLiteral("ise.bmp"));
+        QTest::keyClick(list, Qt::Key_Return);
+        if (d->isVisible())
+            QTest::keyClick(name, Qt::Key_Return);
+        return !d->isVisible();
+    });
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    QVERIFY(completionShown);
+    QCOMPARE(f.Memo1->text(), folder + QStringLiteral("/sunrise.bmp"));
+
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible() || window == &f, qPrintable(window->metaObject()->className()));
+    // The next key reaches the settings window: Alt+C presses the Clock button.
+    QTest::keyClick(f.windowHandle(), Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(f.isHidden());
+    QVERIFY(m_f->form3->isVisible());
+}
+
+void TestSettingsHandlers::loadThenRefuseEveryChange()
 {
     m_f->writeStore("[General]\nRESET=NO\nBColor=8388863\nExtern=\nPic=2\nFontsize=24\nstatusbar=0\nstayontop=1\n"
                     "TColor=8388608\ntextborder=1\n");
@@ -320,7 +292,7 @@ void TestSettingsWindow::loadThenRefuseEveryChange()
 
 // A change the store refuses is not shown as made, to be lost at the next start: every control
 // shows the stored value again, and the error box says why.
-void TestSettingsWindow::refusedChangeShowsTheStoredValueAgain_data()
+void TestSettingsHandlers::refusedChangeShowsTheStoredValueAgain_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("message");
@@ -330,7 +302,7 @@ void TestSettingsWindow::refusedChangeShowsTheStoredValueAgain_data()
     QTest::newRow("font size arrow") << "UpDown1" << "Failed to set data for 'Fontsize'";
 }
 
-void TestSettingsWindow::refusedChangeShowsTheStoredValueAgain()
+void TestSettingsHandlers::refusedChangeShowsTheStoredValueAgain()
 {
     QFETCH(QString, control);
     QFETCH(QString, message);
@@ -371,7 +343,7 @@ QList<QMessageBox *> openBoxes()
 
 // The arrow held on a store that refuses every change: one error box, however long it is held
 // and whatever else fails while the box is open, and the size shown is the stored one.
-void TestSettingsWindow::heldArrowOnARefusingStoreOpensOneBox()
+void TestSettingsHandlers::heldArrowOnARefusingStoreOpensOneBox()
 {
     TForm1 &f = *m_f->form1;
     loadThenRefuseEveryChange();
@@ -412,7 +384,7 @@ void TestSettingsWindow::heldArrowOnARefusingStoreOpensOneBox()
     QCOMPARE(f.Edit2->text(), QStringLiteral("24"));
 }
 
-void TestSettingsWindow::enterPressesTheFocusedButtonElseClock_data()
+void TestSettingsHandlers::enterPressesTheFocusedButtonElseClock_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("pressed");
@@ -423,7 +395,7 @@ void TestSettingsWindow::enterPressesTheFocusedButtonElseClock_data()
     QTest::newRow("on Info") << "BitBtn4" << "Info";
 }
 
-void TestSettingsWindow::enterPressesTheFocusedButtonElseClock()
+void TestSettingsHandlers::enterPressesTheFocusedButtonElseClock()
 {
     QFETCH(QString, focus);
     QFETCH(QString, pressed);
@@ -448,110 +420,20 @@ void TestSettingsWindow::enterPressesTheFocusedButtonElseClock()
     QCOMPARE(aboutOpened, pressed == QLatin1String("Info"));
 }
 
-void TestSettingsWindow::firstPaintHandsOverToClock()
+void TestSettingsHandlers::movedClockStoresItsPlace()
 {
-    TForm1 &f = *m_f->form1;
-    QVERIFY(m_f->form3->isHidden());
-    f.show();
-    QTRY_VERIFY(f.CheckBox3->isChecked());
-    QTRY_VERIFY(f.isHidden());
-    QVERIFY(m_f->form3->isVisible());
-    // Later paints do nothing.
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.repaint();
-    // A hand-over would be queued by the paint, before this.
-    bool queuedAfterThePaint = false;
-    QTimer::singleShot(0, &f, [&queuedAfterThePaint] { queuedAfterThePaint = true; });
-    QTRY_VERIFY(queuedAfterThePaint);
-    QVERIFY(f.isVisible());
+    // The window tells of a place the user let go of; the store has it at once.
+    emit m_f->form3->placeChanged(QPoint(-30, 612));
+    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Position")), QStringLiteral("-30,612"));
+    // The nine values keep their names: the place is one more, not a change of theirs.
+    QSettings store(m_f->storePath(), QSettings::IniFormat);
+    QCOMPARE(store.childKeys(), QStringList({"Position"}));
+
+    m_f->blockStore();
+    emit m_f->form3->placeChanged(QPoint(5, 5));
+    QCOMPARE(m_f->errors.count(), 1);
+    QCOMPARE(m_f->errors.at(0).at(0).toString(), QStringLiteral("Failed to set data for 'Position'"));
 }
 
-void TestSettingsWindow::minimisingHidesTheClockToo_data()
-{
-    QTest::addColumn<bool>("clockShown");
-    QTest::newRow("clock shown comes back on restoring") << true;
-    QTest::newRow("clock the user closed stays closed") << false;
-}
-
-// The style keeps pictures of the controls it has drawn, in the program-wide cache: a window put
-// away for the day leaves none of them behind.
-void TestSettingsWindow::windowPutAwayLetsGoOfCachedPictures_data()
-{
-    QTest::addColumn<bool>("clock");
-    QTest::newRow("settings window hidden") << false;
-    QTest::newRow("clock closed to the tray") << true;
-}
-
-void TestSettingsWindow::windowPutAwayLetsGoOfCachedPictures()
-{
-    QFETCH(bool, clock);
-    m_f->passFirstPaint();
-    QWidget &window = clock ? static_cast<QWidget &>(*m_f->form3) : *m_f->form1;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QString key = QStringLiteral("tickora-test-picture");
-    QPixmap cached(16, 16);
-    cached.fill(Qt::red);
-    QVERIFY(QPixmapCache::insert(key, cached));
-    if (clock)
-        window.close();
-    else
-        window.hide();
-    QVERIFY(window.isHidden());
-    QPixmap found;
-    QVERIFY(!QPixmapCache::find(key, &found));
-}
-
-void TestSettingsWindow::minimisingHidesTheClockToo()
-{
-    QFETCH(bool, clockShown);
-    TForm1 &f = *m_f->form1;
-    m_f->passFirstPaint();
-    f.show();
-    m_f->form3->show();
-    if (!clockShown)
-        m_f->form3->close();
-    f.setWindowState(Qt::WindowMinimized);
-    QTRY_VERIFY(m_f->form3->isHidden());
-    f.setWindowState(Qt::WindowNoState);
-    if (clockShown) {
-        QTRY_VERIFY(m_f->form3->isVisible());
-    } else {
-        QTRY_VERIFY(!f.isMinimized());
-        QCoreApplication::processEvents();
-        QVERIFY(m_f->form3->isHidden());
-    }
-}
-
-void TestSettingsWindow::settingsEntryRestoresAMinimisedWindow()
-{
-    TForm1 &f = *m_f->form1;
-    m_f->passFirstPaint();
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.setWindowState(Qt::WindowMinimized);
-    QTRY_VERIFY(f.isMinimized());
-    f.Einstellungen1->trigger();
-    QTRY_VERIFY(!f.isMinimized());
-    QVERIFY(f.isVisible());
-}
-
-void TestSettingsWindow::tabOrder()
-{
-    TForm1 &f = *m_f->form1;
-    QStringList order;
-    QWidget *w = f.CheckBox1;
-    for (int i = 0; i < 11; ++i) {
-        order << w->objectName();
-        w = w->nextInFocusChain();
-        while (w->focusPolicy() == Qt::NoFocus || !w->isEnabled() || !w->isVisibleTo(&f)
-               || w->objectName().isEmpty())
-            w = w->nextInFocusChain();
-    }
-    QCOMPARE(order, QStringList({"CheckBox1", "ComboBox1", "ListBox1", "Button1", "Button2", "CheckBox4",
-                                 "Button3", "CheckBox5", "BitBtn2", "BitBtn3", "BitBtn4"}));
-}
-
-QTEST_MAIN(TestSettingsWindow)
-#include "tst_settingswindow.moc"
+QTEST_MAIN(TestSettingsHandlers)
+#include "tst_settingshandlers.moc"

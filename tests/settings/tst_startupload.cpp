@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The start-up load: first run, stored values of every kind, and a store that fails.
+// The start-up load: first run, stored values of every kind, a store that fails, and the clock
+// at its stored place.
 #include "builtinart.h"
 #include "formsfixture.h"
 
@@ -23,6 +24,8 @@ class TestStartupLoad : public QObject
 {
     Q_OBJECT
 private slots:
+    // The program's log lines are off unless asked for; the tests ask.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tickora.*=true")); }
     void init() { m_f = std::make_unique<FormsFixture>(); }
     void cleanup() { m_f.reset(); }
 
@@ -38,6 +41,8 @@ private slots:
     void readOnlyStoreIsReportedOnceAndLaterChangesEachTime();
     void storeFailingAtTheFirstRunCheckIsReportedOnce();
     void hugeFontSizeKeepsTheClockTicking();
+    void firstShowPutsClockAtStoredPlace_data();
+    void firstShowPutsClockAtStoredPlace();
 
 private:
     std::unique_ptr<FormsFixture> m_f;
@@ -399,6 +404,46 @@ void TestStartupLoad::hugeFontSizeKeepsTheClockTicking()
     QCOMPARE(m_f->errors.count(), 0);
     QCOMPARE(m_f->form3->Label6->font().pixelSize(), ClockFont(MaxClockPoints).pixelSize());
     QVERIFY(TrayTip.startsWith(QLatin1Char('@')));
+}
+
+void TestStartupLoad::firstShowPutsClockAtStoredPlace_data()
+{
+    // The offscreen screen is 800 x 800. No window manager frames the clock there, so room is
+    // kept for a frame of 4 pixels and a 28-pixel title bar.
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<QPoint>("expected");
+    // A place the store cannot give as text is passed over without a box, but not without a word.
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("nothing stored: the designed place") << QByteArray() << QPoint(424, 104) << QString();
+    QTest::newRow("stored place") << QByteArray("[General]\nPosition=\"17,230\"\n") << QPoint(17, 230) << QString();
+    QTest::newRow("stored beyond the screen is pulled onto it")
+        << QByteArray("[General]\nPosition=\"1500,900\"\n") << QPoint(592, 608) << QString();
+    QTest::newRow("hand-edited without quotes is no place")
+        << QByteArray("[General]\nPosition=17,230\n") << QPoint(424, 104) << QString();
+    QTest::newRow("not a place") << QByteArray("[General]\nPosition=left\n") << QPoint(424, 104) << QString();
+    QTest::newRow("a number is no place")
+        << QByteArray("[General]\nPosition=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n") << QPoint(424, 104)
+        << "the clock's stored place is not used: Invalid data type for 'Position'";
+}
+
+void TestStartupLoad::firstShowPutsClockAtStoredPlace()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(QPoint, expected);
+    QFETCH(QString, logged);
+    if (!logged.isEmpty())
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(logged));
+    if (!store.isEmpty())
+        m_f->writeStore(store);
+    TForm1 &f = *m_f->form1;
+    // As the program starts: the load's timer, then the settings window, whose first paint hands
+    // over to the clock whichever of the two comes first.
+    f.Timer1->start();
+    f.show();
+    QTRY_VERIFY(f.isHidden());
+    QVERIFY(m_f->form3->isVisible());
+    QCOMPARE(m_f->form3->pos(), expected);
+    QCOMPARE(m_f->errors.count(), 0);
 }
 
 QTEST_MAIN(TestStartupLoad)

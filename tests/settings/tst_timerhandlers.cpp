@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The tick as the settings window runs it: what it reads from the window's controls, where it
-// writes back (status bar, tray tip, zone offset), errors shown once, the timer off meanwhile.
-// What the tick makes of its inputs is tested on its own, with a stand-in, in tst_clocktick.
+// The settings window's timers: the tick as the window runs it (what it reads from the window's
+// controls, where it writes back, errors shown once, the timer off meanwhile) and, with both
+// windows hidden, only the tick's timer running, set for the reading's change. What the tick
+// makes of its inputs is tested on its own, with a stand-in, in tests/clock/tst_clocktick.
 #include "builtinart.h"
 #include "formsfixture.h"
 
@@ -15,7 +16,7 @@
 
 #include "settings/colorpanel.h"
 
-class TestTick : public QObject
+class TestTimerHandlers : public QObject
 {
     Q_OBJECT
 private slots:
@@ -36,8 +37,23 @@ private slots:
     void borderSwitch();
     void errorIsShownOnceAndTheClockGoesOn();
     void waitingEventsRunInsideTheTickWithTheTimerOff();
+    void onlyTheTickWakesWhileNothingIsShown();
+    void showingTheClockCutsTheTicksSleepShort();
 
 private:
+    QStringList runningTimers() const
+    {
+        QStringList running;
+        for (QObject *owner : {static_cast<QObject *>(m_f->form1.get()), static_cast<QObject *>(m_f->form3.get())}) {
+            const QList<QTimer *> timers = owner->findChildren<QTimer *>();
+            for (const QTimer *timer : timers) {
+                if (timer->isActive())
+                    running << timer->objectName() + QLatin1Char('/') + timer->parent()->metaObject()->className();
+            }
+        }
+        return running;
+    }
+
     QImage tick()
     {
         m_f->form1->Timer2Timer();
@@ -46,7 +62,7 @@ private:
     std::unique_ptr<FormsFixture> m_f;
 };
 
-void TestTick::publishesTheReading()
+void TestTimerHandlers::publishesTheReading()
 {
     // Both windows shown: the reading reaches every place that shows it.
     m_f->passFirstPaint();
@@ -73,7 +89,7 @@ void TestTick::publishesTheReading()
 }
 
 // Nobody sees the status line of a hidden settings window: it is written as the window shows.
-void TestTick::settingsStatusLineIsCurrentTheMomentTheWindowShows()
+void TestTimerHandlers::settingsStatusLineIsCurrentTheMomentTheWindowShows()
 {
     m_f->passFirstPaint();
     tick();
@@ -83,7 +99,7 @@ void TestTick::settingsStatusLineIsCurrentTheMomentTheWindowShows()
     QVERIFY(m_f->form1->StatusBar1->currentMessage().endsWith(QStringLiteral("   ") + TrayTip));
 }
 
-void TestTick::offsetStaysZeroUntilTheLoadThenFollowsTheClock()
+void TestTimerHandlers::offsetStaysZeroUntilTheLoadThenFollowsTheClock()
 {
     tick();
     QCOMPARE(m_f->form1->zoneOffset(), 0);
@@ -103,7 +119,7 @@ void TestTick::offsetStaysZeroUntilTheLoadThenFollowsTheClock()
     QCOMPARE(gmt, local.addSecs(-20700));
 }
 
-void TestTick::labelFollowsFontSize()
+void TestTimerHandlers::labelFollowsFontSize()
 {
     tick();
     const QSize small = m_f->form3->Label6->size();
@@ -114,7 +130,7 @@ void TestTick::labelFollowsFontSize()
     QVERIFY(large.height() > small.height());
 }
 
-void TestTick::framePixels_data()
+void TestTimerHandlers::framePixels_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("expectedPicture");  // none: the 10 x 10 file
@@ -123,7 +139,7 @@ void TestTick::framePixels_data()
     QTest::newRow("picture file") << 7 << QString();
 }
 
-void TestTick::framePixels()
+void TestTimerHandlers::framePixels()
 {
     QFETCH(int, index);
     QFETCH(QString, expectedPicture);
@@ -157,7 +173,7 @@ void TestTick::framePixels()
     QVERIFY(outline);
 }
 
-void TestTick::borderSwitch()
+void TestTimerHandlers::borderSwitch()
 {
     m_f->form1->Panel2->setColor(0x0000FF);
     m_f->form1->Panel3->setColor(0xFF0000);
@@ -178,7 +194,7 @@ void TestTick::borderSwitch()
     QCOMPARE(count(frame, Qt::white) + count(frame, Qt::red), frame.width() * frame.height());
 }
 
-void TestTick::errorIsShownOnceAndTheClockGoesOn()
+void TestTimerHandlers::errorIsShownOnceAndTheClockGoesOn()
 {
     m_f->form1->Edit2->blockSignals(true);
     m_f->form1->Edit2->setText(QStringLiteral("abc"));
@@ -197,7 +213,7 @@ void TestTick::errorIsShownOnceAndTheClockGoesOn()
     QCOMPARE(m_f->errors.count(), 2);
 }
 
-void TestTick::waitingEventsRunInsideTheTickWithTheTimerOff()
+void TestTimerHandlers::waitingEventsRunInsideTheTickWithTheTimerOff()
 {
     bool ran = false;
     bool timerActive = true;
@@ -211,5 +227,40 @@ void TestTick::waitingEventsRunInsideTheTickWithTheTimerOff()
     QVERIFY(m_f->form1->Timer2->isActive());
 }
 
-QTEST_MAIN(TestTick)
-#include "tst_tick.moc"
+// After the start's switch from the settings window to the clock, the clock is closed to the
+// tray; the settings window comes and goes again.
+void TestTimerHandlers::onlyTheTickWakesWhileNothingIsShown()
+{
+    TForm1 &form1 = *m_f->form1;
+    form1.show();
+    QTRY_VERIFY(!form1.isVisible() && m_f->form3->isVisible());
+    m_f->form3->close();
+    form1.Timer2Timer();
+    QCOMPARE(runningTimers(), QStringList{QStringLiteral("Timer2/TForm1")});
+    QVERIFY(form1.Timer2->interval() > 0);
+    // A second and the 2 ms past its turn at the most.
+    QVERIFY(form1.Timer2->interval() <= 1002);
+    // A coarse timer may fire a twentieth of its interval early, before the reading has changed.
+    QCOMPARE(form1.Timer2->timerType(), Qt::PreciseTimer);
+
+    // The settings window lists the addresses while it is shown, and only then.
+    form1.show();
+    QVERIFY(form1.Timer3->isActive());
+    form1.hide();
+    QCOMPARE(runningTimers(), QStringList{QStringLiteral("Timer2/TForm1")});
+}
+
+void TestTimerHandlers::showingTheClockCutsTheTicksSleepShort()
+{
+    TForm1 &form1 = *m_f->form1;
+    m_f->form3->close();
+    // Some tick of the next second wakes more than a frame's time before the turn.
+    QTRY_VERIFY((form1.Timer2Timer(), form1.Timer2->remainingTime() > 50));
+    m_f->form3->show();
+    QVERIFY(form1.Timer2->remainingTime() <= 50);
+    form1.Timer2Timer();
+    QCOMPARE(form1.Timer2->interval(), 50);
+}
+
+QTEST_MAIN(TestTimerHandlers)
+#include "tst_timerhandlers.moc"

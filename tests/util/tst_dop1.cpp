@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <sys/stat.h>
 
-class TestConversion : public QObject
+class TestDop1 : public QObject
 {
     Q_OBJECT
 private slots:
@@ -26,7 +26,7 @@ private slots:
     void fileReadable();
 };
 
-void TestConversion::textToInt_data()
+void TestDop1::textToInt_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -71,7 +71,7 @@ void TestConversion::textToInt_data()
     QTest::newRow("full-width digit") << QString::fromUtf8("\xef\xbc\x91") << false << 0;
 }
 
-void TestConversion::textToInt()
+void TestDop1::textToInt()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
@@ -83,7 +83,7 @@ void TestConversion::textToInt()
         QCOMPARE(*result, value);
 }
 
-void TestConversion::textToIntRaisesConvertError()
+void TestDop1::textToIntRaisesConvertError()
 {
     QCOMPARE(Dop1::TextToInt(QStringLiteral(" 12")), 12);
     try {
@@ -94,7 +94,7 @@ void TestConversion::textToIntRaisesConvertError()
     }
 }
 
-void TestConversion::modulo_data()
+void TestDop1::modulo_data()
 {
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("b");
@@ -106,7 +106,7 @@ void TestConversion::modulo_data()
     QTest::newRow("smallest int by -1 does not trap") << int(0x80000000) << -1 << 0;
 }
 
-void TestConversion::modulo()
+void TestDop1::modulo()
 {
     QFETCH(int, a);
     QFETCH(int, b);
@@ -114,7 +114,7 @@ void TestConversion::modulo()
     QCOMPARE(Dop1::Modulo(a, b), result);
 }
 
-void TestConversion::secondsToTime_data()
+void TestDop1::secondsToTime_data()
 {
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("text");
@@ -128,14 +128,14 @@ void TestConversion::secondsToTime_data()
     QTest::newRow("far negative") << -86400 * 3 - 61 << "23:58:59";
 }
 
-void TestConversion::secondsToTime()
+void TestDop1::secondsToTime()
 {
     QFETCH(int, seconds);
     QFETCH(QString, text);
     QCOMPARE(Dop1::SecondsToTime(seconds), text);
 }
 
-void TestConversion::timeToSeconds_data()
+void TestDop1::timeToSeconds_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("seconds");
@@ -144,21 +144,21 @@ void TestConversion::timeToSeconds_data()
     QTest::newRow("last second") << "23:59:59" << 86399;
 }
 
-void TestConversion::timeToSeconds()
+void TestDop1::timeToSeconds()
 {
     QFETCH(QString, text);
     QFETCH(int, seconds);
     QCOMPARE(Dop1::TimeToSeconds(text), seconds);
 }
 
-void TestConversion::timeToSecondsRaises()
+void TestDop1::timeToSecondsRaises()
 {
     QVERIFY_THROWS_EXCEPTION(ConvertError, Dop1::TimeToSeconds(QStringLiteral("ab:00:00")));
     QVERIFY_THROWS_EXCEPTION(ConvertError, Dop1::TimeToSeconds(QStringLiteral("12:00")));
     QVERIFY_THROWS_EXCEPTION(ConvertError, Dop1::TimeToSeconds(QString()));
 }
 
-void TestConversion::atol_data()
+void TestDop1::atol_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("value");
@@ -177,14 +177,14 @@ void TestConversion::atol_data()
     QTest::newRow("hex is not read") << "0x10" << 0;
 }
 
-void TestConversion::atol()
+void TestDop1::atol()
 {
     QFETCH(QString, text);
     QFETCH(int, value);
     QCOMPARE(Dop1::AtoL(text), value);
 }
 
-void TestConversion::fileReadable()
+void TestDop1::fileReadable()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -204,5 +204,5 @@ void TestConversion::fileReadable()
     QVERIFY(!Dop1::FileReadable(QStringLiteral("/dev/zero")));
 }
 
-QTEST_GUILESS_MAIN(TestConversion)
-#include "tst_conversion.moc"
+QTEST_GUILESS_MAIN(TestDop1)
+#include "tst_dop1.moc"

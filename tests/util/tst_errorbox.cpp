@@ -1,27 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The one place errors reach the user: the full-stop rule, and handlers that throw.
 #include "util/errorbox.h"
-#include "app/tickoraapplication.h"
 #include "util/tickoraerror.h"
-#include "clock/clockdesktop.h"
-#include "clock/unit3.h"
 
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
-class TestErrors : public QObject
+class TestErrorBox : public QObject
 {
     Q_OBJECT
 private slots:
     void fullStopRule_data();
     void fullStopRule();
     void errorFromAHandlerIsShownAndTheProgramGoesOn();
-    void errorFromAnEventIsShownAndTheProgramGoesOn();
-    void minimisedClockWindowIsHidden();
 };
 
-void TestErrors::fullStopRule_data()
+void TestErrorBox::fullStopRule_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -33,14 +28,14 @@ void TestErrors::fullStopRule_data()
     QTest::newRow("empty") << "" << "";
 }
 
-void TestErrors::fullStopRule()
+void TestErrorBox::fullStopRule()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(StandardErrorText(message), shown);
 }
 
-void TestErrors::errorFromAHandlerIsShownAndTheProgramGoesOn()
+void TestErrorBox::errorFromAHandlerIsShownAndTheProgramGoesOn()
 {
     ErrorBox::instance().setInteractive(false);
     QSignalSpy spy(&ErrorBox::instance(), &ErrorBox::shown);
@@ -62,44 +57,5 @@ void TestErrors::errorFromAHandlerIsShownAndTheProgramGoesOn()
     QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("vector too long."));
 }
 
-// The last resort: an event handler that throws, caught where the application delivers it.
-void TestErrors::errorFromAnEventIsShownAndTheProgramGoesOn()
-{
-    struct Throwing : QObject
-    {
-        int events = 0;
-        void customEvent(QEvent *) override
-        {
-            ++events;
-            throw TickoraError(QStringLiteral("Something broke"));
-        }
-    } receiver;
-    ErrorBox::instance().setInteractive(false);
-    QSignalSpy spy(&ErrorBox::instance(), &ErrorBox::shown);
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-    QTRY_COMPARE(receiver.events, 3);
-    QCOMPARE(spy.count(), 3);
-    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Something broke."));
-}
-
-void TestErrors::minimisedClockWindowIsHidden()
-{
-    ClockDesktop desktop;
-    TForm3 clock(desktop);
-    clock.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&clock));
-    clock.setWindowState(Qt::WindowMinimized);
-    QTRY_VERIFY(clock.isHidden());
-    // Shown again, it comes back as a window.
-    clock.show();
-    QVERIFY(!(clock.windowState() & Qt::WindowMinimized));
-}
-
-int main(int argc, char **argv)
-{
-    TickoraApplication app(argc, argv);
-    TestErrors test;
-    return QTest::qExec(&test, argc, argv);
-}
-#include "tst_errors.moc"
+QTEST_MAIN(TestErrorBox)
+#include "tst_errorbox.moc"

@@ -19,7 +19,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-class TestStore : public QObject
+class TestSettingsStore : public QObject
 {
     Q_OBJECT
 private slots:
@@ -55,19 +55,19 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestStore::init()
+void TestSettingsStore::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
 }
 
-QString TestStore::storeFile() const
+QString TestSettingsStore::storeFile() const
 {
     return m_dir->filePath(QStringLiteral("Varnholt/VarnholtTickora 1.0.conf"));
 }
 
-void TestStore::roundTrip_data()
+void TestSettingsStore::roundTrip_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
@@ -82,7 +82,7 @@ void TestStore::roundTrip_data()
     QTest::newRow("text that looks like a variant") << "Extern" << "@Variant(xyz)";
 }
 
-void TestStore::roundTrip()
+void TestSettingsStore::roundTrip()
 {
     QFETCH(QString, name);
     QFETCH(QString, value);
@@ -90,14 +90,14 @@ void TestStore::roundTrip()
     QCOMPARE(Dop1::ReadSetting(name), value);
 }
 
-void TestStore::missingValueReadsZero()
+void TestSettingsStore::missingValueReadsZero()
 {
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("RESET")), QStringLiteral("0"));
     Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("3"));
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("0"));
 }
 
-void TestStore::namesMatchWithoutRegardToCase()
+void TestSettingsStore::namesMatchWithoutRegardToCase()
 {
     Dop1::WriteSetting(QStringLiteral("FONTSIZE"), QStringLiteral("12"));
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("12"));
@@ -108,7 +108,7 @@ void TestStore::namesMatchWithoutRegardToCase()
     QCOMPARE(raw.childKeys(), QStringList{QStringLiteral("Fontsize")});
 }
 
-void TestStore::editBehindTheProgramsBackIsRead()
+void TestSettingsStore::editBehindTheProgramsBackIsRead()
 {
     Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("2"));
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("2"));
@@ -122,7 +122,7 @@ void TestStore::editBehindTheProgramsBackIsRead()
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("5"));
 }
 
-void TestStore::valueOfAnotherTypeRaises()
+void TestSettingsStore::valueOfAnotherTypeRaises()
 {
     QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt")));
     QFile file(storeFile());
@@ -134,7 +134,7 @@ void TestStore::valueOfAnotherTypeRaises()
     QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("20"));
 }
 
-void TestStore::unwritableStoreRaises()
+void TestSettingsStore::unwritableStoreRaises()
 {
     // A file where the store's folder should be: no user, root included, can write there.
     QFile blocker(m_dir->filePath(QStringLiteral("Varnholt")));
@@ -160,7 +160,7 @@ QStringList entriesOf(const QString &folder)
 
 } // namespace
 
-void TestStore::writerKilledMidWriteLeavesCompleteStore()
+void TestSettingsStore::writerKilledMidWriteLeavesCompleteStore()
 {
     for (const QString &name : StoreNames)
         Dop1::WriteSetting(name, QStringLiteral("start"));
@@ -210,7 +210,7 @@ QByteArray lockOfAnEndedProcess()
 // A lock nobody lets go of, or that cannot be broken, costs a write a second or so and then
 // fails it, as any other store failure; a lock left behind by an ended process is broken.
 // The write runs in a process of its own, so that one waiting without end fails the test.
-void TestStore::lockThatCannotBeHadIsAFailedWrite_data()
+void TestSettingsStore::lockThatCannotBeHadIsAFailedWrite_data()
 {
     QTest::addColumn<QString>("lock");
     QTest::addColumn<bool>("folderWritable");
@@ -223,7 +223,7 @@ void TestStore::lockThatCannotBeHadIsAFailedWrite_data()
     QTest::newRow("empty lock is broken") << "empty" << true << true;
 }
 
-void TestStore::lockThatCannotBeHadIsAFailedWrite()
+void TestSettingsStore::lockThatCannotBeHadIsAFailedWrite()
 {
     QFETCH(QString, lock);
     QFETCH(bool, folderWritable);
@@ -292,7 +292,7 @@ void TestStore::lockThatCannotBeHadIsAFailedWrite()
 // A disk may tell of a lost write only when the data is flushed: a store renamed into place
 // unflushed, or whose flush failed, may be empty after a power cut though the write was reported
 // done. The write runs in a process of its own whose every flush fails.
-void TestStore::flushThatFailsFailsTheWrite()
+void TestSettingsStore::flushThatFailsFailsTheWrite()
 {
     Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("2"));
     QProcess writer;
@@ -311,7 +311,7 @@ void TestStore::flushThatFailsFailsTheWrite()
 
 // Kept configuration files are often links into a folder of their own: a write replaces the
 // file the link leads to, and the link stays.
-void TestStore::storeThatIsALinkStaysOne()
+void TestSettingsStore::storeThatIsALinkStaysOne()
 {
     QTemporaryDir kept;
     const QString real = kept.filePath(QStringLiteral("tickora.conf"));
@@ -330,7 +330,7 @@ void TestStore::storeThatIsALinkStaysOne()
 }
 
 // A store the user has made private stays private when a write replaces it.
-void TestStore::storeKeepsItsPermissions()
+void TestSettingsStore::storeKeepsItsPermissions()
 {
     Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("1"));
     const auto mine = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -343,10 +343,10 @@ void TestStore::storeKeepsItsPermissions()
 
 // A switch flipped over and over keeps the store's size; each read must see the write before
 // it, also where writes come within the same millisecond (a store in memory, where there is one).
-void TestStore::quickChangesAreEachReadBack()
+void TestSettingsStore::quickChangesAreEachReadBack()
 {
     const QString memory = QStringLiteral("/dev/shm");
-    QTemporaryDir fast(QFileInfo(memory).isWritable() ? memory + QStringLiteral("/tst_store-XXXXXX") : QString());
+    QTemporaryDir fast(QFileInfo(memory).isWritable() ? memory + QStringLiteral("/tst_settingsstore-XXXXXX") : QString());
     QVERIFY(fast.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(fast.path()));
     for (int i = 0; i < 200; ++i) {
@@ -358,7 +358,7 @@ void TestStore::quickChangesAreEachReadBack()
 
 // A store that makes sense only in part is read as far as it goes and written anew, with what
 // could be read kept: a garbled line is no reason to refuse every change.
-void TestStore::garbledStoreIsWrittenAnew_data()
+void TestSettingsStore::garbledStoreIsWrittenAnew_data()
 {
     QTest::addColumn<QByteArray>("garbage");
     QTest::newRow("binary and brackets") << QByteArray("\x00\xff\xfe garbage [[[ = = =\n\x01\x02\n", 24);
@@ -367,7 +367,7 @@ void TestStore::garbledStoreIsWrittenAnew_data()
         << QByteArray("\x01%G\x7f\\ \x1b=@Invalid()\n%ZZ =x\n \\\\=y\n[\x02 ]\n\x03=z\n");
 }
 
-void TestStore::garbledStoreIsWrittenAnew()
+void TestSettingsStore::garbledStoreIsWrittenAnew()
 {
     QFETCH(QByteArray, garbage);
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt"))));
@@ -494,7 +494,7 @@ QMap<QString, QString> parsed(const QByteArray &text)
 // Whichever step of a write runs out of room, the store stays as it was and the write fails as
 // any other; with room enough it is replaced whole. The store spans three pages, so a write can
 // also be cut off part of the way.
-void TestStore::nearlyFullDiskNeverReplacesTheStore_data()
+void TestSettingsStore::nearlyFullDiskNeverReplacesTheStore_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("freeUnits");
@@ -510,7 +510,7 @@ void TestStore::nearlyFullDiskNeverReplacesTheStore_data()
     }
 }
 
-void TestStore::nearlyFullDiskNeverReplacesTheStore()
+void TestSettingsStore::nearlyFullDiskNeverReplacesTheStore()
 {
     QFETCH(QString, kind);
     QFETCH(int, freeUnits);
@@ -558,7 +558,7 @@ void TestStore::nearlyFullDiskNeverReplacesTheStore()
 // A store that goes away under the running program is written whole at the next change, from
 // what the program last found in it or put there: one change must not become the only value
 // left, which the next start would take for a first run.
-void TestStore::storeGoneWhileRunningIsWrittenWhole_data()
+void TestSettingsStore::storeGoneWhileRunningIsWrittenWhole_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("changedFirst");
@@ -568,7 +568,7 @@ void TestStore::storeGoneWhileRunningIsWrittenWhole_data()
     QTest::newRow("replaced by a link leading nowhere after the start's reads") << "dangling" << false;
 }
 
-void TestStore::storeGoneWhileRunningIsWrittenWhole()
+void TestSettingsStore::storeGoneWhileRunningIsWrittenWhole()
 {
     QFETCH(QString, fault);
     QFETCH(bool, changedFirst);
@@ -608,7 +608,7 @@ void TestStore::storeGoneWhileRunningIsWrittenWhole()
 
 // A writer killed mid-write leaves its private folder and its lock; the next write (every start
 // makes one) clears them away, and nothing else.
-void TestStore::interruptedWritesLeaveNothingAfterTheNext()
+void TestSettingsStore::interruptedWritesLeaveNothingAfterTheNext()
 {
     Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("2"));
     const QString folder = m_dir->filePath(QStringLiteral("Varnholt"));
@@ -709,7 +709,7 @@ private:
 
 // A store on a file system that cannot keep a mode (FAT, exFAT, NTFS through FUSE): every write
 // goes through, the first and those that replace the store, with the mode the file system gives.
-void TestStore::fileSystemWithoutModesKeepsEveryValue()
+void TestSettingsStore::fileSystemWithoutModesKeepsEveryValue()
 {
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
         QSKIP("no /dev/fuse: FUSE cannot work here");
@@ -751,7 +751,7 @@ void TestStore::fileSystemWithoutModesKeepsEveryValue()
 // The store holds the program's values and nothing else: whatever else a file holds, around the
 // values or among them, is passed over when it is read, and set aside whole (kept beside the
 // store) when a change replaces it, so that no start or change costs more for it.
-void TestStore::onlyTheProgramsValuesAreKept_data()
+void TestSettingsStore::onlyTheProgramsValuesAreKept_data()
 {
     QTest::addColumn<QByteArray>("store");
     const QByteArray values = "RESET=NO\nFontsize=24\nExtern=/home/me/sky.bmp\n";
@@ -773,7 +773,7 @@ void TestStore::onlyTheProgramsValuesAreKept_data()
                       "Extern=/home/me/sky.bmp\n[%General]\nPic=5\n");
 }
 
-void TestStore::onlyTheProgramsValuesAreKept()
+void TestSettingsStore::onlyTheProgramsValuesAreKept()
 {
     QFETCH(QByteArray, store);
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt"))));
@@ -795,7 +795,7 @@ void TestStore::onlyTheProgramsValuesAreKept()
 
 // However long a line the store holds, a read keeps no more of it than of a line of the
 // program's: a process allowed 16 MiB of data reads a store with a line of 40 MiB.
-void TestStore::readingHoldsOneLineAtATime()
+void TestSettingsStore::readingHoldsOneLineAtATime()
 {
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt"))));
     QFile file(storeFile());
@@ -821,5 +821,5 @@ void TestStore::readingHoldsOneLineAtATime()
              QByteArray("RESET=0\nBColor=0\nExtern=0\nPic=3\nFontsize=24\nstatusbar=0\nstayontop=0\nTColor=0\ntextborder=0\n"));
 }
 
-QTEST_GUILESS_MAIN(TestStore)
-#include "tst_store.moc"
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"

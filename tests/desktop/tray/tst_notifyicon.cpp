@@ -1,21 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The tray icon's mouse actions where no StatusNotifierItem host runs (an XEmbed tray).
+// The tray icon: its mouse actions where no StatusNotifierItem host runs (an XEmbed tray), and its
+// tip held still while a tray menu is open.
 #include "desktop/tray/notifyicon.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
-class TestTray : public QObject
+class TestNotifyIcon : public QObject
 {
     Q_OBJECT
 private slots:
     void mouseActions_data();
     void mouseActions();
+    void tipHeldWhileTrayMenuOpen();
 };
 
-void TestTray::mouseActions_data()
+void TestNotifyIcon::mouseActions_data()
 {
     QTest::addColumn<int>("reason");
     QTest::addColumn<int>("doubleClicks");
@@ -27,7 +30,7 @@ void TestTray::mouseActions_data()
     QTest::newRow("middle click does nothing") << int(QSystemTrayIcon::MiddleClick) << 0 << 0;
 }
 
-void TestTray::mouseActions()
+void TestNotifyIcon::mouseActions()
 {
     QFETCH(int, reason);
     QFETCH(int, doubleClicks);
@@ -47,5 +50,40 @@ void TestTray::mouseActions()
     QCOMPARE(contextRequested.count(), contextRequests);
 }
 
-QTEST_MAIN(TestTray)
-#include "tst_tray.moc"
+// A tray that draws the tip over its open menu would cover the menu's entries once a beat: the
+// tip holds still while a menu is open, and is current again once it closes.
+void TestNotifyIcon::tipHeldWhileTrayMenuOpen()
+{
+    QMenu menu;
+    QAction *settings = menu.addAction(QStringLiteral("Ein&stellungen"));
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    NotifyIcon icon(QIcon(picture), &menu);
+    auto *trayIcon = icon.findChild<QSystemTrayIcon *>();
+    QVERIFY(trayIcon);
+    icon.send(NotifyIcon::Add);
+    icon.send(NotifyIcon::Modify, QStringLiteral("@100://10"));
+    QCOMPARE(trayIcon->toolTip(), QStringLiteral("@100://10"));
+
+    menu.popup(QPoint(100, 100));
+    QTRY_VERIFY(QApplication::activePopupWidget() == &menu);
+    icon.send(NotifyIcon::Modify, QStringLiteral("@100://11"));
+    icon.send(NotifyIcon::Modify, QStringLiteral("@100://12"));
+    QCOMPARE(trayIcon->toolTip(), QStringLiteral("@100://10"));
+
+    menu.hide();
+    // Current again the moment the menu closes, not only at the next change.
+    QCOMPARE(trayIcon->toolTip(), QStringLiteral("@100://12"));
+    icon.send(NotifyIcon::Modify, QStringLiteral("@100://13"));
+    QCOMPARE(trayIcon->toolTip(), QStringLiteral("@100://13"));
+
+    // A tray that draws the menu itself may never say it closed; a chosen entry tells.
+    emit menu.aboutToShow();
+    icon.send(NotifyIcon::Modify, QStringLiteral("@100://14"));
+    QCOMPARE(trayIcon->toolTip(), QStringLiteral("@100://13"));
+    settings->trigger();
+    QCOMPARE(trayIcon->toolTip(), QStringLiteral("@100://14"));
+}
+
+QTEST_MAIN(TestNotifyIcon)
+#include "tst_notifyicon.moc"

@@ -11,8 +11,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 
 class TestListedWindows : public QObject
@@ -25,47 +23,21 @@ private slots:
     void runningClock();
 
 private:
-    xcb_atom_t atom(const char *name) const;
-    void setProperty(xcb_window_t window, const char *name, xcb_atom_t type, int format, const void *data, int count);
-    void sync();
-
+    StandInConnection m_wm;
     xcb_connection_t *m_x = nullptr;
     xcb_window_t m_root = 0;
 };
 
 void TestListedWindows::initTestCase()
 {
-    m_x = xcb_connect(nullptr, nullptr);
-    QVERIFY(!xcb_connection_has_error(m_x));
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+    QVERIFY(m_wm.open());
+    m_x = m_wm.connection();
+    m_root = m_wm.root();
 }
 
 void TestListedWindows::cleanupTestCase()
 {
-    if (m_x)
-        xcb_disconnect(m_x);
-}
-
-xcb_atom_t TestListedWindows::atom(const char *name) const
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(m_x, xcb_intern_atom(m_x, false, quint16(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return value;
-}
-
-void TestListedWindows::setProperty(xcb_window_t window, const char *name, xcb_atom_t type, int format,
-                                    const void *data, int count)
-{
-    xcb_change_property(m_x, XCB_PROP_MODE_REPLACE, window, atom(name), type, quint8(format), quint32(count), data);
-}
-
-// What this connection has asked for is done once a round trip is back: the program's lookups
-// that follow see it.
-void TestListedWindows::sync()
-{
-    std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
+    m_wm.close();
 }
 
 // The clock is listed by the window manager with the clock's title and the program's class; the
@@ -103,35 +75,35 @@ void TestListedWindows::runningClock()
     xcb_create_window(m_x, XCB_COPY_FROM_PARENT, clock, m_root, 10, 10, 200, 160, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
     const QByteArray title = ClockWindowTitle.toUtf8();
-    setProperty(clock, "_NET_WM_NAME", atom("UTF8_STRING"), 8, title.constData(), int(title.size()));
-    setProperty(clock, "WM_CLASS", XCB_ATOM_STRING, 8, windowClass.constData(), int(windowClass.size()));
+    m_wm.setProperty(clock, "_NET_WM_NAME", m_wm.atom("UTF8_STRING"), 8, title.constData(), int(title.size()));
+    m_wm.setProperty(clock, "WM_CLASS", XCB_ATOM_STRING, 8, windowClass.constData(), int(windowClass.size()));
     // Another copy's process: the test's parent is as good as any that is not the test.
     const quint32 pid = ownProcess ? quint32(::getpid()) : quint32(::getppid());
-    setProperty(clock, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+    m_wm.setProperty(clock, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
     if (workspace >= 0) {
         const quint32 number = quint32(workspace);
-        setProperty(clock, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, 32, &number, 1);
+        m_wm.setProperty(clock, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, 32, &number, 1);
     }
-    const xcb_atom_t states[] = {atom("_NET_WM_STATE_ABOVE"), atom("_NET_WM_STATE_HIDDEN")};
-    setProperty(clock, "_NET_WM_STATE", XCB_ATOM_ATOM, 32, states, minimised ? 2 : 1);
+    const xcb_atom_t states[] = {m_wm.atom("_NET_WM_STATE_ABOVE"), m_wm.atom("_NET_WM_STATE_HIDDEN")};
+    m_wm.setProperty(clock, "_NET_WM_STATE", XCB_ATOM_ATOM, 32, states, minimised ? 2 : 1);
     // Listed after a window of another program's, as window managers list them.
     const xcb_window_t other = xcb_generate_id(m_x);
     xcb_create_window(m_x, XCB_COPY_FROM_PARENT, other, m_root, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
     const xcb_window_t listed[] = {other, clock};
-    setProperty(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, 32, listed, 2);
+    m_wm.setProperty(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, 32, listed, 2);
     if (current >= 0) {
         const quint32 number = quint32(current);
-        setProperty(m_root, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL, 32, &number, 1);
+        m_wm.setProperty(m_root, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL, 32, &number, 1);
     } else {
-        xcb_delete_property(m_x, m_root, atom("_NET_CURRENT_DESKTOP"));
+        xcb_delete_property(m_x, m_root, m_wm.atom("_NET_CURRENT_DESKTOP"));
     }
-    sync();
+    m_wm.sync();
 
     QCOMPARE(ListedWindows::runningClock(0), found ? WId(clock) : WId(0));
     xcb_destroy_window(m_x, clock);
     xcb_destroy_window(m_x, other);
-    sync();
+    m_wm.sync();
 }
 
 TICKORA_X11_TEST_MAIN(TestListedWindows)

@@ -12,8 +12,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 class TestWorkspace : public QObject
@@ -26,11 +24,11 @@ private slots:
     void bringHereAsksForTheCurrentWorkspace();
 
 private:
-    xcb_atom_t atom(const char *name) const;
     void setCardinal(xcb_window_t window, const char *name, qint64 value);
     // The workspaces the window manager was asked to move window to, as seen on the root window.
     QList<qint64> workspaceRequests(xcb_window_t window);
 
+    StandInConnection m_wm;
     xcb_connection_t *m_x = nullptr;
     xcb_window_t m_root = 0;
 };
@@ -38,40 +36,30 @@ private:
 void TestWorkspace::initTestCase()
 {
     QVERIFY(X11Display::connection());
-    // A connection of the test's own, as a window manager's: it sees what is sent to the root.
-    m_x = xcb_connect(nullptr, nullptr);
-    QVERIFY(!xcb_connection_has_error(m_x));
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+    // It sees what is sent to the root, as a window manager does.
+    QVERIFY(m_wm.open());
+    m_x = m_wm.connection();
+    m_root = m_wm.root();
     const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_x, m_root, XCB_CW_EVENT_MASK, &mask);
-    std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
+    m_wm.sync();
 }
 
 void TestWorkspace::cleanupTestCase()
 {
-    if (m_x)
-        xcb_disconnect(m_x);
-}
-
-xcb_atom_t TestWorkspace::atom(const char *name) const
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(m_x, xcb_intern_atom(m_x, false, quint16(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return value;
+    m_wm.close();
 }
 
 // -1 removes the property.
 void TestWorkspace::setCardinal(xcb_window_t window, const char *name, qint64 value)
 {
     if (value < 0) {
-        xcb_delete_property(m_x, window, atom(name));
+        xcb_delete_property(m_x, window, m_wm.atom(name));
     } else {
         const quint32 number = quint32(value);
-        xcb_change_property(m_x, XCB_PROP_MODE_REPLACE, window, atom(name), XCB_ATOM_CARDINAL, 32, 1, &number);
+        m_wm.setProperty(window, name, XCB_ATOM_CARDINAL, 32, &number, 1);
     }
-    std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
+    m_wm.sync();
 }
 
 QList<qint64> TestWorkspace::workspaceRequests(xcb_window_t window)
@@ -80,8 +68,8 @@ QList<qint64> TestWorkspace::workspaceRequests(xcb_window_t window)
     // is back, and is then queued here before the answer to a round trip of this one.
     xcb_connection_t *program = X11Display::connection();
     std::free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
-    std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
-    const xcb_atom_t desktop = atom("_NET_WM_DESKTOP");
+    m_wm.sync();
+    const xcb_atom_t desktop = m_wm.atom("_NET_WM_DESKTOP");
     QList<qint64> requests;
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_x)) {
         if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
