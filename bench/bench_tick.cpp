@@ -8,6 +8,7 @@
 #include "settings/unit1.h"
 #include "clock/unit3.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,5 +120,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(BenchTick)
+int main(int argc, char *argv[])
+{
+    // Under -callgrind, callgrind with all threads in one count charges every thread that has
+    // ended (the start's address lookup) in full to each measured stretch, as its stack never
+    // returns; the tick runs on the main thread alone, which is the count wanted.
+    if (!qEnvironmentVariableIsSet("VALGRIND_OPTS"))
+        qputenv("VALGRIND_OPTS", "--separate-threads=yes");
+    QApplication app(argc, argv);
+    BenchTick bench;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&bench, argc, argv);
+}
 #include "bench_tick.moc"
