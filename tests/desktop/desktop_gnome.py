@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The clock on stock GNOME (GNOME Shell, no tray extension, the clock through XWayland): it shows
 and ticks at the place the user left it, whole on the screen though the shell's title bar is
-taller than the room kept for one, its own menu opens the settings, and a closed clock comes back
-when the program is started again."""
+taller than the room kept for one, and its own menu opens the settings. (A closed clock brought
+back by starting the program again: desktop_second_start.)"""
 
 import os
 import time
@@ -41,12 +41,6 @@ class Gnome(unittest.TestCase):
             d.wait_window(rig.SETTINGS, pid=p.pid)
             d.screenshot(os.path.join(d.tmp, "gnome-settings.png"))
             self.assertTrue(d.find_windows(rig.CLOCK, pid=p.pid))
-
-            # Closed, the clock has no icon to come back from: starting the program brings it.
-            self.assertEqual(rig.close_clock_and_start_again(d, p), 0)
-            self.assertIsNone(p.poll())
-            d.wait_window(rig.CLOCK, pid=p.pid)
-            d.screenshot(os.path.join(d.tmp, "gnome-clock-back.png"))
 
 
 if __name__ == "__main__":

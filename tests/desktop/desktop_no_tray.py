@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Where no tray shows an icon (a bare window manager, stock GNOME): the clock window carries the
-program's menu, a second start brings a closed clock back over the session bus, and the clock
-comes back where the user left it, whole on the screen it starts on."""
+program's menu, and the clock comes back where the user left it, whole on the screen it starts on.
+(A second start, which brings a closed clock back there: desktop_second_start.)"""
 
 import os
 import time
@@ -60,30 +60,6 @@ class NoTray(unittest.TestCase):
 
             choose_from_clock_menu(d, clock, "e")  # B&eenden
             self.assertEqual(rig.exited(p), 0)
-
-    def test_second_start_brings_a_closed_clock_back(self):
-        with rig.Desktop(tray="bus") as d:
-            first = d.start_tickora()
-            self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
-            self.assertIsNone(first.poll())
-            # (Waited for: a search made while the message box goes may miss windows, as
-            # xdotool gives up on a window that vanishes under it.)
-            d.wait_window(rig.CLOCK, pid=first.pid)
-
-    def test_without_a_session_bus_the_second_start_only_says_so(self):
-        with rig.Desktop() as d:
-            first = d.start_tickora(env={"QT_LOGGING_RULES": "tickora.*=true"})
-            self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
-            time.sleep(0.5)
-            self.assertEqual(d.find_windows(rig.CLOCK, pid=first.pid), [])
-            self.assertIsNone(first.poll())
-            # The first copy says why a second start cannot bring it forward: it has no bus.
-            said = "tickora.sessionbus: the session bus did not answer"
-
-            def log():
-                with open(first.log_path) as f:
-                    return f.read()
-            rig.wait_until(lambda: said in log(), timeout=15, what=repr(said))
 
     def test_a_move_just_before_closing_is_stored(self):
         with rig.Desktop(tray="bus") as d:

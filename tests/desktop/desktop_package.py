@@ -90,7 +90,7 @@ class Package(unittest.TestCase):
         with open(os.path.join(SCRATCH, "build.log")) as f:
             started = re.findall(r"Start\s+\d+: (\S+)", f.read())
         self.assertIn("tst_beattime", started)
-        self.assertIn("tst_settingswindow", started)
+        self.assertIn("tst_settingshandlers", started)
         self.assertIn("tst_workspace", started)
         self.assertEqual([t for t in started if t.startswith("desktop_")], [])
 

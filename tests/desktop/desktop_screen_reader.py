@@ -13,7 +13,6 @@ import unittest
 
 import rig
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 # A start that waits on a silent bus waits for ever; one that does not shows its window within a
@@ -34,7 +33,7 @@ def start_launcher(d):
 
 
 def reader(d, address, *args):
-    r = d.run([rig.SYSTEM_PYTHON, os.path.join(HERE, "screen_reader.py")] + list(args), check=False, timeout=30,
+    r = d.run([rig.SYSTEM_PYTHON, os.path.join(rig.HERE, "screen_reader.py")] + list(args), check=False, timeout=30,
               env={"AT_SPI_BUS_ADDRESS": address})
     return r
 

@@ -3,8 +3,8 @@
 itself, so the clock is put back at its place once mapped and a move by the title bar is stored
 though the window has no frame of its own; its menu opens the settings; swaybar, which draws no
 menu of an icon's own, asks the program for it at the right-click's point; a bar started after the
-clock takes its icon; a second start says so, and brings a closed clock back where no tray shows
-the icon."""
+clock takes its icon, and until then a second start brings a closed clock back. (The second start
+on sway as such: desktop_second_start.)"""
 
 import os
 import time
@@ -158,18 +158,6 @@ class Sway(unittest.TestCase):
             time.sleep(1.0)
             self.assertEqual(d.find_windows(rig.CLOCK, pid=first.pid), [])
             self.assertIsNone(first.poll())
-
-    def test_second_start_says_so_and_ends(self):
-        with sway.Sway() as d:
-            first = d.start_tickora()
-            d.wait_window(rig.CLOCK, pid=first.pid)
-            second = d.start_tickora(wait_for_clock=False)
-            box = d.wait_window(rig.BOX, pid=second.pid)
-            rig.wait_until(lambda: d.focused() == box, what="the box to have the focus")
-            d.press_key(RETURN)
-            self.assertEqual(rig.exited(second), 0)
-            self.assertIsNone(first.poll())
-            self.assertTrue(d.find_windows(rig.CLOCK, pid=first.pid))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 """The tray icon in a real desktop panel (Xfce's notification area), which draws the exported menu
 itself and never asks the program for a context menu: the tip is the reading and holds still while
 the menu is open, a right-click hides the clock and shows the menu, a click shows the clock, the
-menu's entries work, and a second start leaves the first copy as it is."""
+menu's entries work. (A second start, which leaves the first copy as it is: desktop_second_start.)"""
 
 import os
 import time
@@ -97,17 +97,6 @@ class TrayPanel(unittest.TestCase):
             self.choose(d, None, "Uhrzeit an&zeigen")
             d.wait_window(rig.CLOCK, pid=p.pid)
             self.assertGreater(len(rig.watch(lambda: tray.tooltip(item), 2.0)), 1, "the tip stays held")
-
-    def test_second_start_leaves_the_first_copy_alone(self):
-        with rig.Desktop(tray="panel") as d:
-            first = d.start_tickora()
-            tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
-            rig.wait_until(tray.items, what="the item in the panel")
-            self.assertEqual(rig.close_clock_and_start_again(d, first), 0)
-            # The icon is the way back here: the clock stays where the user put it, in the tray.
-            time.sleep(0.5)
-            self.assertEqual(d.find_windows(rig.CLOCK, pid=first.pid), [])
-            self.assertIsNone(first.poll())
 
 
 if __name__ == "__main__":
