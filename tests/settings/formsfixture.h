@@ -44,6 +44,15 @@ struct FormsFixture
         form3->hide();
     }
 
+    // The settings window shown again after the first paint, active as the user opened it.
+    void showSettings()
+    {
+        passFirstPaint();
+        form1->show();
+        form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
+    }
+
     QString storePath() const { return dir.filePath(QStringLiteral("Varnholt/VarnholtTickora 1.0.conf")); }
 
     void writeStore(const QByteArray &contents) const

@@ -22,14 +22,6 @@ private slots:
     void focusIsVisible();
 
 private:
-    void showSettings()
-    {
-        TForm1 &f = *m_f->form1;
-        m_f->passFirstPaint();
-        f.show();
-        f.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-    }
     std::unique_ptr<FormsFixture> m_f;
 };
 
@@ -58,7 +50,7 @@ void TestFocusMarkStyle::focusIsVisible()
     // The address list fills itself when the window shows: compared before that, it would
     // differ by its lines.
     QSignalSpy addressesFound(f.findChild<LocalAddressLookup *>(), &LocalAddressLookup::finished);
-    showSettings();
+    m_f->showSettings();
     QTRY_VERIFY(!addressesFound.isEmpty());
     if (emptyList)
         f.ListBox1->clear();

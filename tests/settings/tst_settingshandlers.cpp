@@ -51,14 +51,6 @@ private slots:
     void movedClockStoresItsPlace();
 
 private:
-    void showSettings()
-    {
-        TForm1 &f = *m_f->form1;
-        m_f->passFirstPaint();
-        f.show();
-        f.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-    }
     QString stored(const char *name) { return Dop1::ReadSetting(QLatin1String(name)); }
     // The store of an earlier run, loaded, and then made read-only: every change is refused.
     void loadThenRefuseEveryChange();
@@ -238,7 +230,7 @@ void TestSettingsHandlers::confirmedPictureDialogStoresPath()
 void TestSettingsHandlers::pictureDialogLeavesNothingOnScreen()
 {
     TForm1 &f = *m_f->form1;
-    showSettings();
+    m_f->showSettings();
     const QString folder = m_f->dir.filePath(QStringLiteral("pictures"));
     QDir().mkpath(folder);
     for (const char *name : {"sunset.bmp", "sunrise.bmp", "summer.bmp"})
