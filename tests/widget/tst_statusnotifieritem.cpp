@@ -263,6 +263,7 @@ private:
     QVariant itemProperty(const QString &name);
     QString menuPath();
     QVariantList menuEntries();
+    uint layoutRevision();
     int entryId(const QString &label);
     void startWatcher(const QDBusConnection &on);
     void registerItem();
@@ -360,6 +361,14 @@ QVariantList TestStatusNotifierItem::menuEntries()
     if (reply.signature() != QLatin1String("u(ia{sv}av)"))
         return {};
     return plain(reply.arguments().value(1)).toList().value(2).toList();
+}
+
+// The revision the menu's layout is at, as GetLayout tells a host.
+uint TestStatusNotifierItem::layoutRevision()
+{
+    const QDBusMessage reply = hostCall(m_item->serviceName(), menuPath(), MenuInterface, QStringLiteral("GetLayout"),
+                                        {0, 0, QStringList()});
+    return reply.arguments().value(0).toUInt();
 }
 
 int TestStatusNotifierItem::entryId(const QString &label)
@@ -849,6 +858,7 @@ void TestStatusNotifierItem::menuChangesAnnounced()
 {
     registerItem();
     QCOMPARE(menuEntries().size(), 4);
+    const uint firstRevision = layoutRevision();
     Heard layoutUpdated;
     Heard propertiesUpdated;
     const QString path = menuPath();
@@ -861,6 +871,10 @@ void TestStatusNotifierItem::menuChangesAnnounced()
     m_menu->addAction(QStringLiteral("&Neu"));
     QTRY_COMPARE(layoutUpdated.count, 1);
     QCOMPARE(layoutUpdated.last.arguments().value(1), QVariant(0));
+    // A host reads the layout again only for a revision newer than the one it holds.
+    const uint revision = layoutUpdated.last.arguments().value(0).toUInt();
+    QVERIFY2(revision > firstRevision, qPrintable(QStringLiteral("%1 after %2").arg(revision).arg(firstRevision)));
+    QCOMPARE(layoutRevision(), revision);
     QCOMPARE(propertiesOf(menuEntries().value(4)).value(QStringLiteral("label")), QVariant(QStringLiteral("_Neu")));
 
     // A renamed or disabled entry is news of its properties.
