@@ -6,10 +6,12 @@
 #include "util/freememory.h"
 #include "util/logcategories.h"
 #include "desktop/x11/listedwindows.h"
+#include "desktop/x11/x11display.h"
 #include "net/messagelistener.h"
 #include "desktop/x11/pointerjumps.h"
 #include "util/programids.h"
 #include "desktop/bus/runningcopy.h"
+#include "desktop/bus/accessibilitybus.h"
 #include "desktop/bus/sessionbus.h"
 #include "desktop/session/sessiondriver.h"
 #include "clockdesktop.h"
@@ -70,12 +72,21 @@ int main(int argc, char *argv[])
     // never hold the GUI thread, and Qt's tray icon stays with the XEmbed tray.
     const QString busAddress = SessionBus::address();
     SessionBus::hide();
+    // Qt's bridge to screen readers seeks their bus through the session bus it no longer sees;
+    // the headless platforms, chosen by tests and tools, have no such bridge.
+    const bool readable = qgetenv("QT_QPA_PLATFORM") == "xcb"
+        && AccessibilityBus::handToQt(
+            {qEnvironmentVariable("AT_SPI_BUS_ADDRESS"), X11Display::rootText("AT_SPI_BUS"), busAddress});
 
     TickoraApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tickora"));
     app.setDesktopFileName(ApplicationId);
     // Also the second start's box carries it, where the window manager shows one.
     app.setWindowIcon(ApplicationIcon());
+    // Before the first window, which a screen reader then hears of as it comes; the second
+    // start's box too.
+    if (readable)
+        AccessibilityBus::switchQtBridgeOn();
 
     SingleInstanceLock lock;
     if (!lock.acquire()) {

@@ -12,6 +12,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 // A session bus or tray watcher that does not answer in time, and a tray without a host.
 Q_DECLARE_LOGGING_CATEGORY(lcSessionBus)
+// Where screen readers reach the program, and buses for them that do not answer.
+Q_DECLARE_LOGGING_CATEGORY(lcAccessibility)
 // A host's request for the tray menu that cannot be followed.
 Q_DECLARE_LOGGING_CATEGORY(lcTray)
 // Window managers that name no current workspace.

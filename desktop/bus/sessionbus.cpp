@@ -42,42 +42,84 @@ void hide()
 
 bool answers(const QString &address, int limitMs)
 {
+    return ask(address, nullptr, QDeadlineTimer(limitMs)).outcome == Answer::Answered;
+}
+
+namespace {
+
+DBusPendingCall *send(DBusConnection *bus, DBusMessage *message, QDeadlineTimer deadline)
+{
+    DBusPendingCall *pending = nullptr;
+    if (message) {
+        dbus_connection_send_with_reply(bus, message, &pending, int(qMax<qint64>(1, deadline.remainingTime())));
+        dbus_message_unref(message);
+    }
+    return pending;
+}
+
+// The pending call's outcome, and the call given up where it is still open.
+Answer outcome(DBusPendingCall *pending)
+{
+    Answer answer;
+    if (!pending)
+        return answer;
+    if (!dbus_pending_call_get_completed(pending)) {
+        answer.outcome = Answer::Silent;
+        dbus_pending_call_cancel(pending);
+    } else if (DBusMessage *reply = dbus_pending_call_steal_reply(pending)) {
+        if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+            answer.outcome = Answer::Answered;
+            const char *text = nullptr;
+            if (dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID))
+                answer.text = QString::fromUtf8(text);
+        }
+        dbus_message_unref(reply);
+    }
+    dbus_pending_call_unref(pending);
+    return answer;
+}
+
+} // namespace
+
+Answer ask(const QString &address, const Call *call, QDeadlineTimer deadline)
+{
     DBusError error;
     dbus_error_init(&error);
     // Not shared: libdbus's own registration (Hello) would wait 25 s for a stalled bus.
     DBusConnection *bus = dbus_connection_open_private(address.toUtf8().constData(), &error);
     dbus_error_free(&error);
     if (!bus)
-        return false;
+        return {};
     dbus_connection_set_exit_on_disconnect(bus, false);
-    DBusMessage *hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
-    DBusPendingCall *pending = nullptr;
-    if (hello) {
-        dbus_connection_send_with_reply(bus, hello, &pending, limitMs);
-        dbus_message_unref(hello);
+    // A bus takes no call before the greeting; both are sent at once and answered in turn.
+    DBusPendingCall *hello = send(
+        bus, dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"), deadline);
+    DBusPendingCall *asked = nullptr;
+    if (call) {
+        DBusMessage *message = dbus_message_new_method_call(call->service, call->path, call->interface, call->method);
+        if (message)
+            dbus_message_set_auto_start(message, call->startsService);
+        asked = send(bus, message, deadline);
     }
+    DBusPendingCall *last = call ? asked : hello;
     // libdbus's own blocking call waits on a bus that never finishes the authentication without
-    // end: the connection is driven here, each round bounded by what is left of the limit.
-    QDeadlineTimer deadline(limitMs);
-    while (pending && !dbus_pending_call_get_completed(pending) && !deadline.hasExpired()) {
-        if (!dbus_connection_read_write_dispatch(bus, int(qMax<qint64>(1, deadline.remainingTime()))))
+    // end: the connection is driven here, each round bounded by what is left of the time.
+    bool ended = false;
+    while (last && !dbus_pending_call_get_completed(last) && !deadline.hasExpired()) {
+        if (!dbus_connection_read_write_dispatch(bus, int(qMax<qint64>(1, deadline.remainingTime())))) {
+            ended = true;
             break;
-    }
-    bool answered = false;
-    if (pending) {
-        if (dbus_pending_call_get_completed(pending)) {
-            DBusMessage *reply = dbus_pending_call_steal_reply(pending);
-            answered = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
-            if (reply)
-                dbus_message_unref(reply);
-        } else {
-            dbus_pending_call_cancel(pending);
         }
-        dbus_pending_call_unref(pending);
     }
+    Answer answer = outcome(hello);
+    const Answer called = outcome(asked);
+    if (call && answer.outcome == Answer::Answered)
+        answer = called;
+    if (ended && answer.outcome == Answer::Silent)
+        answer.outcome = Answer::Refused;
     dbus_connection_close(bus);
     dbus_connection_unref(bus);
-    return answered;
+    return answer;
 }
 
 } // namespace SessionBus

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -23,6 +24,33 @@ constexpr int AnswerLimitMs = 2000;
 
 // Asks the bus at the address whether it answers, within limitMs; blocks the calling thread.
 bool answers(const QString &address, int limitMs = AnswerLimitMs);
+
+// One method call without arguments, asked of a service on a bus.
+struct Call
+{
+    const char *service;
+    const char *path;
+    const char *interface;
+    const char *method;
+    // Whether the bus may start the service for the call.
+    bool startsService = true;
+};
+
+struct Answer
+{
+    enum Outcome {
+        Answered,  // the bus greeted us and the call came back with a return
+        Refused,   // no bus there, or the bus or the service said no
+        Silent,    // no answer before the deadline
+    };
+    Outcome outcome = Refused;
+    // The return's first string; empty where it carries none.
+    QString text;
+};
+
+// Asks the bus at the address the call (none: only its greeting) before the deadline, on a
+// connection of its own that never waits longer; blocks the calling thread.
+Answer ask(const QString &address, const Call *call, QDeadlineTimer deadline);
 
 } // namespace SessionBus
 

@@ -10,6 +10,7 @@
 #include "util/logcategories.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -221,7 +222,12 @@ void SessionDriver::askWatcher()
         const QDBusPendingReply<QDBusVariant> reply = *watch;
         if (generation != m_generation)
             return;
-        // An error is an answer too: no host that the watcher knows of.
+        // An error is an answer too: the watcher is there and knows of no host. Only the bus's
+        // own errors for a call that went unanswered tell of silence.
+        const QDBusError error = reply.error();
+        if (error.isValid() && error.type() != QDBusError::NoReply && error.type() != QDBusError::Timeout)
+            qCInfo(lcSessionBus, "the tray's watcher answered with an error (%s): it is there, and knows of no host",
+                   qPrintable(error.name()));
         const bool says = reply.isValid() && reply.value().variant().toBool();
         m_model.watcherSaysHost(says);
         if (!says) {

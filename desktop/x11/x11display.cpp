@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Small questions to the X display, answered over the connection Qt's X11 platform holds.
+// Small questions to the X display, over Qt's connection to it or, before there is one, their own.
 #include "x11display.h"
 
 #include <QGuiApplication>
@@ -42,6 +42,34 @@ std::optional<quint32> cardinal(xcb_connection_t *connection, quint32 window, qu
         value = *static_cast<const quint32 *>(xcb_get_property_value(reply));
     std::free(reply);
     return value;
+}
+
+QByteArray rootText(const char *property)
+{
+    int screenNumber = 0;
+    xcb_connection_t *display = xcb_connect(nullptr, &screenNumber);
+    QByteArray text;
+    if (!xcb_connection_has_error(display)) {
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(display));
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        xcb_intern_atom_reply_t *name = xcb_intern_atom_reply(
+            display, xcb_intern_atom(display, true, quint16(std::strlen(property)), property), nullptr);
+        if (screens.rem && name && name->atom != XCB_ATOM_NONE) {
+            // Far more than any bus address takes, in 32-bit units.
+            constexpr quint32 MostUnits = 1024;
+            xcb_get_property_reply_t *reply = xcb_get_property_reply(
+                display, xcb_get_property(display, false, screens.data->root, name->atom, XCB_ATOM_STRING, 0, MostUnits),
+                nullptr);
+            if (reply && reply->format == 8)
+                text = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                                  xcb_get_property_value_length(reply));
+            std::free(reply);
+        }
+        std::free(name);
+    }
+    xcb_disconnect(display);
+    return text;
 }
 
 } // namespace X11Display

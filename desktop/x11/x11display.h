@@ -2,6 +2,7 @@
 // The X display the program runs on: its connection, its atoms and its windows' numbers.
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <optional>
@@ -18,6 +19,11 @@ quint32 atom(xcb_connection_t *connection, const char *name);
 
 // The first number of a window's CARDINAL property; none where it is missing or holds none.
 std::optional<quint32> cardinal(xcb_connection_t *connection, quint32 window, quint32 property);
+
+// A text property of the root window of the display DISPLAY names, over a connection of its own
+// that ends with the call: for what is asked before the application object makes Qt's. Empty
+// where the display or the property is missing.
+QByteArray rootText(const char *property);
 
 // EWMH's workspace of a window shown on every workspace.
 constexpr quint32 AllWorkspaces = 0xFFFFFFFF;

@@ -2,12 +2,16 @@
 """The clock on sway (sway.py): sway centres the windows it floats and draws their title bars
 itself, so the clock is put back at its place once mapped and a move by the title bar is stored
 though the window has no frame of its own; its menu opens the settings; swaybar, which draws no
-menu of an icon's own, asks the program for it at the right-click's point; a second start says so."""
+menu of an icon's own, asks the program for it at the right-click's point; a bar started after the
+clock takes its icon; a second start says so, and brings a closed clock back where no tray shows
+the icon."""
 
 import os
+import time
 import unittest
 
 import rig
+import sni
 import sway
 
 RETURN = 0xFF0D
@@ -26,6 +30,20 @@ def back_to_the_clock(d, p, settings):
 def menu_of(d, pid, clock):
     """The program's menu, once it is open."""
     return rig.wait_until(lambda: d.popups(pid, besides=(clock,)), timeout=10, what="the program's menu")[0]
+
+
+def close_clock_and_start_again(d, first):
+    """Closes the running copy's clock as sway's kill does, starts a second copy, answers its
+    message and returns the second copy's exit status."""
+    clock = d.wait_window(rig.CLOCK, pid=first.pid)
+    rig.wait_until(lambda: d.node(clock), what="sway to map the clock")
+    d.swaymsg(f"[id={clock}] kill")
+    d.wait_no_window(rig.CLOCK, pid=first.pid)
+    second = d.start_tickora(wait_for_clock=False)
+    box = d.wait_window(rig.BOX, pid=second.pid, timeout=rig.START_TIMEOUT)
+    rig.wait_until(lambda: d.focused() == box, what="the box to have the focus")
+    d.press_key(RETURN)
+    return rig.exited(second)
 
 
 def distance(point, rect):
@@ -123,6 +141,23 @@ class Sway(unittest.TestCase):
                     self.assertEqual(rig.watch(p.poll, 1.0), {None})
                     back_to_the_clock(d, p, settings)
                 self.assertIsNone(p.poll())
+
+    def test_a_bar_after_the_clock_hosts_the_item(self):
+        with sway.Sway(bar_later=True) as d:
+            first = d.start_tickora()
+            # No bar, no tray: a second start brings the closed clock back.
+            self.assertEqual(close_clock_and_start_again(d, first), 0)
+            d.wait_window(rig.CLOCK, pid=first.pid, timeout=8)
+            d.start_bar()
+            tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
+            items = rig.wait_until(tray.items, timeout=8, what="the item at swaybar's watcher")
+            self.assertEqual(len(items), 1, items)
+            rig.wait_until(d.tray_icon, timeout=8, what="the icon in swaybar's tray")
+            # The icon is the way back now: the clock stays closed.
+            self.assertEqual(close_clock_and_start_again(d, first), 0)
+            time.sleep(1.0)
+            self.assertEqual(d.find_windows(rig.CLOCK, pid=first.pid), [])
+            self.assertIsNone(first.poll())
 
     def test_second_start_says_so_and_ends(self):
         with sway.Sway() as d:

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
-"""The tray icon follows the session as real logins go: a watcher that comes after the clock,
-answers late, turns the item away or starts anew, a bus stalled at the start or started anew at
-the same address. The item is registered within a few seconds of a watcher that takes it, the bus
-name is taken and Activate served once the bus answers, and a closed clock is always reachable:
-a second start brings it forward unless the running copy's icon is shown in a tray."""
+"""The tray icon follows the session as real logins go: a watcher or a real panel that comes after
+the clock, a watcher that answers late, with errors, turns the item away or starts anew, a bus
+stalled at the start or started anew at the same address. The item is registered within a few
+seconds of a watcher that takes it, the bus name is taken and Activate served once the bus answers,
+and a closed clock is always reachable: a second start brings it forward unless the running copy's
+icon is shown in a tray."""
 
+import os
 import time
 import unittest
 
@@ -40,6 +42,31 @@ def activate_over_bus(d):
         bus.close()
 
 
+def log(proc):
+    with open(proc.log_path) as f:
+        return f.read()
+
+
+def panel_icons(d):
+    """How many icons the panel draws: runs of columns, wider than a stray line, that differ from
+    the panel's own background along its whole length."""
+    panel = max(d.find_windows("^xfce4-panel$", by="class"), key=lambda w: d.geometry(w)[2])
+    x, y, width, height = d.geometry(panel)
+    shot = d.image(d.screenshot(os.path.join(d.tmp, "panel.png")))
+    background = shot.pixel(x + width - 2, y + height // 2)
+    drawn = [any(shot.pixel(column, row) != background for row in range(y + 2, y + height - 2))
+             for column in range(x, x + width)]
+    runs, length = 0, 0
+    for filled in drawn + [False]:
+        if filled:
+            length += 1
+            continue
+        if length >= 8:
+            runs += 1
+        length = 0
+    return runs
+
+
 def second_start_brings_clock_back(test, d, first):
     test.assertEqual(rig.close_clock_and_start_again(d, first), 0)
     d.wait_window(rig.CLOCK, pid=first.pid, timeout=FEW_SECONDS)
@@ -72,6 +99,37 @@ class TrayFollowsSession(unittest.TestCase):
                 second_start_leaves_clock_closed(self, d, first)
                 activate_over_bus(d)
                 d.wait_window(rig.CLOCK, pid=first.pid)
+
+    def test_a_panel_after_the_clock_shows_the_item(self):
+        # The panel offers both trays; it shows our item from its own watcher, and one icon only.
+        with rig.Desktop(tray="panel", tray_later=True) as d:
+            first = d.start_tickora()
+            rig.wait_until(lambda: name_owned(d), timeout=FEW_SECONDS, what="the bus name")
+            second_start_brings_clock_back(self, d, first)
+            d.start_panel()
+            _, items = item_registered(d)
+            self.assertEqual(len(items), 1, items)
+            rig.wait_until(lambda: panel_icons(d) == 1, timeout=FEW_SECONDS, what="one icon in the panel")
+            second_start_leaves_clock_closed(self, d, first)
+            self.assertEqual(panel_icons(d), 1)
+
+    def test_a_watcher_that_answers_with_errors_is_still_there(self):
+        # An error is an answer: neither a silent watcher nor a bus gone. The item goes to the
+        # watcher; whether it is seen is the hosts' word, as the watcher's own gives none.
+        for hosted, second_start in ((True, second_start_leaves_clock_closed),
+                                     (False, second_start_brings_clock_back)):
+            args = ["--error"] + ([] if hosted else ["--host-gone"])
+            with self.subTest(host_on_the_bus=hosted), rig.Desktop(tray="sni", watcher_args=args) as d:
+                first = d.start_tickora(env={"QT_LOGGING_RULES": "tickora.sessionbus.info=true"})
+                said = "the tray's watcher answered with an error (org.freedesktop.DBus.Error.UnknownProperty)"
+                rig.wait_until(lambda: said in log(first), timeout=FEW_SECONDS, what=repr(said))
+                item_registered(d)
+                rig.wait_until(lambda: name_owned(d), timeout=FEW_SECONDS, what="the bus name")
+                second_start(self, d, first)
+                if hosted:
+                    activate_over_bus(d)
+                    d.wait_window(rig.CLOCK, pid=first.pid)
+                self.assertNotIn("did not answer", log(first))
 
     def test_a_refused_item_leaves_the_clock_reachable(self):
         with rig.Desktop(tray="sni", watcher_args=["--refuse"]) as d:

@@ -77,10 +77,13 @@ PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 class Desktop:
     """with Desktop(tray=None|'bus'|'sni'|'panel'|'xembed') as d: a display, openbox and, on
     request, a session bus ('bus'), our StatusNotifierItem host on one ('sni'), a real desktop
-    panel on one ('panel') or an XEmbed tray ('xembed')."""
+    panel on one ('panel') or an XEmbed tray ('xembed'). tray_later, for the panel: the bus is
+    there, and the panel comes when d.start_panel() brings it, as at a login whose panel starts
+    after the programs."""
 
-    def __init__(self, tray=None, width=1024, height=768, watcher_args=()):
+    def __init__(self, tray=None, width=1024, height=768, watcher_args=(), tray_later=False):
         self.tray = tray
+        self.tray_later = tray_later
         # For tray='sni': how the watcher behaves (see sni_watcher.py).
         self.watcher_args = list(watcher_args)
         self.size = (width, height)
@@ -115,7 +118,9 @@ class Desktop:
             self._start_bus()
             self.start_watcher(self.watcher_args)
         elif self.tray == "panel":
-            self._start_panel()
+            self._prepare_panel()
+            if not self.tray_later:
+                self.start_panel()
         elif self.tray == "xembed":
             self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                         "--height", "32", "--SetDockType", "true", "--transparent", "false",
@@ -181,20 +186,24 @@ class Desktop:
             if name in os.environ:
                 self.env[name] = os.environ[name]
 
-    def _start_panel(self):
-        """A real desktop panel (Xfce's) along the top edge with its notification area only: a
-        StatusNotifierItem host that draws the items' exported menus itself, with its settings
-        daemon started on demand on the private bus."""
+    def _prepare_panel(self):
+        """The bus and the settings for a real desktop panel (Xfce's) along the top edge with its
+        notification area only: a StatusNotifierItem host that draws the items' exported menus
+        itself, with its settings daemon started on demand on the private bus."""
         self._start_bus(activatable=["org.xfce.Xfconf"])
         channel = os.path.join(self.config_dir, "xfce4", "xfconf", "xfce-perchannel-xml")
         os.makedirs(channel)
         with open(os.path.join(channel, "xfce4-panel.xml"), "w") as f:
             f.write(PANEL_CONFIG)
-        self.spawn(["xfce4-panel", "--disable-wm-check"])
+
+    def start_panel(self):
+        """The panel, returned once its notification area takes items."""
+        self.panel = self.spawn(["xfce4-panel", "--disable-wm-check"])
         wait_until(lambda: self.find_windows("^xfce4-panel$", by="class"), timeout=15, what="the panel")
         # The panel's window comes before its notification area has registered as a host; a
         # program started in between finds no StatusNotifierItem host and docks over XEmbed.
         wait_until(self._sni_host_registered, timeout=15, what="the panel's notification area")
+        return self.panel
 
     def _sni_host_registered(self):
         r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.StatusNotifierWatcher",

@@ -6,7 +6,9 @@ It owns a host's name too, as a panel's notification area does, unless told othe
   --host-gone  says a host is registered though none is on the bus (a panel that has ended)
   --silent     takes calls and never answers them (a hung panel)
   --delay S    answers every call S seconds late (a loaded machine at login)
-  --refuse     answers an item's registration with an error"""
+  --refuse     answers an item's registration with an error
+  --error      answers every question of its properties with an error, but for the list of items,
+               which the tests read (a watcher of an older or broken kind)"""
 
 import os
 import sys
@@ -44,13 +46,14 @@ INTROSPECTION = f"""<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Intr
 
 
 class Watcher(dbus.service.Object):
-    def __init__(self, bus, silent=False, delay=0.0, refuse=False):
+    def __init__(self, bus, silent=False, delay=0.0, refuse=False, error=False):
         super().__init__(bus, "/StatusNotifierWatcher")
         self.bus = bus
         self.items = []
         self.silent = silent
         self.delay = delay
         self.refuse = refuse
+        self.error = error
         self.unanswered = []
         bus.add_signal_receiver(self._owner_changed, "NameOwnerChanged", "org.freedesktop.DBus")
 
@@ -105,10 +108,17 @@ class Watcher(dbus.service.Object):
             "ProtocolVersion": dbus.Int32(0),
         }
 
+    @staticmethod
+    def _unknown(name):
+        return dbus.exceptions.DBusException(f"no property {name} here", name="org.freedesktop.DBus.Error.UnknownProperty")
+
     @dbus.service.method(PROPS, in_signature="ss", out_signature="v", async_callbacks=("done", "failed"))
     def Get(self, interface, name, done=None, failed=None):
         if self.silent:
             self.unanswered.append(done)
+            return
+        if self.error and name != "RegisteredStatusNotifierItems":
+            failed(self._unknown(name))
             return
         if self.delay:
             GLib.timeout_add(int(self.delay * 1000), lambda: done(self._props()[name]) and False)
@@ -119,6 +129,9 @@ class Watcher(dbus.service.Object):
     def GetAll(self, interface, done=None, failed=None):
         if self.silent:
             self.unanswered.append(done)
+            return
+        if self.error:
+            failed(self._unknown("IsStatusNotifierHostRegistered"))
             return
         done(self._props())
 
@@ -131,7 +144,8 @@ def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     delay = float(sys.argv[sys.argv.index("--delay") + 1]) if "--delay" in sys.argv else 0.0
-    watcher = Watcher(bus, silent="--silent" in sys.argv, delay=delay, refuse="--refuse" in sys.argv)
+    watcher = Watcher(bus, silent="--silent" in sys.argv, delay=delay, refuse="--refuse" in sys.argv,
+                      error="--error" in sys.argv)
     name = dbus.service.BusName(IFACE, bus, do_not_queue=True)
     if "--host-gone" not in sys.argv:
         host = dbus.service.BusName(f"org.kde.StatusNotifierHost-{os.getpid()}", bus, do_not_queue=True)

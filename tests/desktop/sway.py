@@ -41,7 +41,9 @@ import rig
 SWAY_CONFIG = """output HEADLESS-1 resolution {width}x{height} position 0 0
 xwayland force
 focus_follows_mouse no
-bar {{
+"""
+
+BAR_CONFIG = """bar {{
   position {bar}
   tray_output *
 }}
@@ -57,11 +59,14 @@ def available():
 
 class Sway(rig.Desktop):
     """with Sway() as d: sway on a headless output of the given size, swaybar's tray on a bar at
-    the top or bottom, XWayland as d.display; the rest of rig.Desktop's helpers work on XWayland."""
+    the top or bottom, XWayland as d.display; the rest of rig.Desktop's helpers work on XWayland.
+    bar_later: sway starts without its bar, which d.start_bar() brings as a reload of the
+    configuration does."""
 
-    def __init__(self, width=1024, height=768, bar="top"):
+    def __init__(self, width=1024, height=768, bar="top", bar_later=False):
         super().__init__(tray=None, width=width, height=height)
         self.bar = bar
+        self.bar_later = bar_later
 
     def _start(self):
         self._make_home()
@@ -76,11 +81,7 @@ class Sway(rig.Desktop):
         sway_home = self._folder("sway-home", 0o755)
         # sway and swaybar, run as their own user, are on the bus too.
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self._private_bus("bus", any_user=True)
-        config = os.path.join(self.tmp, "sway.conf")
-        w, h = self.size
-        with open(config, "w") as f:
-            f.write(SWAY_CONFIG.format(width=w, height=h, bar=self.bar))
-        os.chmod(config, 0o644)
+        config = self._write_config(with_bar=not self.bar_later)
         self.sway_log = os.path.join(self.tmp, "sway.log")
         self.sway_env = {
             "PATH": self.env["PATH"],
@@ -117,8 +118,25 @@ class Sway(rig.Desktop):
             rig.wait_until(lambda: self._as_sway_user(["xhost", f"+si:localuser:{me}"]).returncode == 0,
                            timeout=20, what="XWayland to let the rig in")
         rig.wait_until(lambda: self.run(["xdpyinfo"], check=False).returncode == 0, timeout=20, what="XWayland")
-        rig.wait_until(self._tray_host, timeout=20, what="swaybar's tray")
+        if not self.bar_later:
+            rig.wait_until(self._tray_host, timeout=20, what="swaybar's tray")
         self._start_input()
+
+    def _write_config(self, with_bar):
+        config = os.path.join(self.tmp, "sway.conf")
+        w, h = self.size
+        with open(config, "w") as f:
+            f.write(SWAY_CONFIG.format(width=w, height=h))
+            if with_bar:
+                f.write(BAR_CONFIG.format(bar=self.bar))
+        os.chmod(config, 0o644)
+        return config
+
+    def start_bar(self):
+        """The bar with its tray, as a configuration reloaded with a bar added brings it."""
+        self._write_config(with_bar=True)
+        self.swaymsg("reload")
+        rig.wait_until(self._tray_host, timeout=20, what="swaybar's tray")
 
     def _start_input(self):
         self.wayland = rig.wait_until(lambda: [os.path.basename(p) for p in glob.glob(os.path.join(self.sway_runtime, "wayland-*"))

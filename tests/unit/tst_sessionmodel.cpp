@@ -112,6 +112,11 @@ void TestSessionModel::answers_data()
         << "bus watcher says-host watcher-window registering registered" << Tray::StatusNotifier << true << false;
     QTest::newRow("watcher's host unregistered") << "bus watcher says-host watcher-window registering registered says-no-host"
                                                  << Tray::None << false << false;
+    // A watcher that answers its host question with an error says no host, and is there all the same.
+    QTest::newRow("watcher's answer an error: still registered with") << "bus watcher says-no-host" << Tray::None
+                                                                     << false << true;
+    QTest::newRow("watcher's answer an error, a host on the bus: shown")
+        << "bus watcher host says-no-host registering registered" << Tray::StatusNotifier << true << false;
     QTest::newRow("an XEmbed tray alone") << "xembed" << Tray::XEmbed << true << false;
     QTest::newRow("XEmbed tray late") << "bus xembed" << Tray::XEmbed << true << false;
     QTest::newRow("XEmbed tray gone") << "bus xembed xembed-gone" << Tray::None << false << false;
