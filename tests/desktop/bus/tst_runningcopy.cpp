@@ -177,20 +177,41 @@ void TestRunningCopy::requestAfterServedIsServedAgain()
 
 void TestRunningCopy::secondStartAsksFirst_data()
 {
+    QTest::addColumn<bool>("knowsQuestion");
     QTest::addColumn<bool>("iconShown");
     QTest::addColumn<RunningCopy::Answer>("answer");
     QTest::addColumn<int>("activations");
-    QTest::newRow("icon in a tray: left alone") << true << RunningCopy::Answer::IconShown << 0;
-    QTest::newRow("icon in no tray: brought forward") << false << RunningCopy::Answer::Activated << 1;
+    QTest::newRow("icon in a tray: left alone") << true << true << RunningCopy::Answer::IconShown << 0;
+    QTest::newRow("icon in no tray: brought forward") << true << false << RunningCopy::Answer::Activated << 1;
+    // An older copy answers the question with an error: the error's text is not a yes.
+    QTest::newRow("a copy that does not know the question: brought forward")
+        << false << true << RunningCopy::Answer::Activated << 1;
 }
 
 void TestRunningCopy::secondStartAsksFirst()
 {
+    QFETCH(bool, knowsQuestion);
     QFETCH(bool, iconShown);
     QFETCH(RunningCopy::Answer, answer);
     QFETCH(int, activations);
     m_iconShown = iconShown;
     m_activations = 0;
+    QDBusConnection copy(QStringLiteral("running-copy"));
+    auto *served = m_owner.findChild<ApplicationInterface *>();
+    QVERIFY(served);
+    // The application interface alone at the copy's object, as an older copy offers it.
+    ApplicationInterface older([this] { ++m_activations; }, nullptr);
+    if (!knowsQuestion) {
+        copy.unregisterObject(RunningCopy::ObjectPath);
+        QVERIFY(copy.registerObject(RunningCopy::ObjectPath, &older, QDBusConnection::ExportAllSlots));
+    }
+    const auto restore = qScopeGuard([&] {
+        if (knowsQuestion)
+            return;
+        copy.unregisterObject(RunningCopy::ObjectPath);
+        copy.registerObject(RunningCopy::ObjectPath, served,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAdaptors);
+    });
     // The second start's calls block, as in a second start: the copy answers on this thread.
     RunningCopy::Answer got = RunningCopy::Answer::NoBus;
     std::unique_ptr<QThread> start(QThread::create([&] { got = RunningCopy::askAndActivate(m_address); }));

@@ -305,6 +305,14 @@ protected:
         return plain(reply.arguments().value(1)).toList().value(2).toList();
     }
 
+    // The revision the menu's layout is at, as GetLayout tells a host.
+    uint layoutRevision()
+    {
+        const QDBusMessage reply = hostCall(m_item->serviceName(), menuPath(), MenuInterface, QStringLiteral("GetLayout"),
+                                            {0, 0, QStringList()});
+        return reply.arguments().value(0).toUInt();
+    }
+
     int entryId(const QString &label)
     {
         const QVariantList entries = menuEntries();

@@ -179,6 +179,7 @@ void TestDBusMenuExporter::menuChangesAnnounced()
 {
     registerItem();
     QCOMPARE(menuEntries().size(), 4);
+    const uint firstRevision = layoutRevision();
     Heard layoutUpdated;
     Heard propertiesUpdated;
     const QString path = menuPath();
@@ -191,6 +192,10 @@ void TestDBusMenuExporter::menuChangesAnnounced()
     m_menu->addAction(QStringLiteral("&Neu"));
     QTRY_COMPARE(layoutUpdated.count, 1);
     QCOMPARE(layoutUpdated.last.arguments().value(1), QVariant(0));
+    // A host reads the layout again only for a revision newer than the one it holds.
+    const uint revision = layoutUpdated.last.arguments().value(0).toUInt();
+    QVERIFY2(revision > firstRevision, qPrintable(QStringLiteral("%1 after %2").arg(revision).arg(firstRevision)));
+    QCOMPARE(layoutRevision(), revision);
     QCOMPARE(propertiesOf(menuEntries().value(4)).value(QStringLiteral("label")), QVariant(QStringLiteral("_Neu")));
 
     // A renamed or disabled entry is news of its properties.

@@ -1,22 +1,119 @@
 // SPDX-License-Identifier: MIT
 // The tray icon: its mouse actions where no StatusNotifierItem host runs (an XEmbed tray), and its
-// tip held still while a tray menu is open.
+// tip held still while a tray menu is open, and its item following the session on a private bus,
+// where the test plays the tray's watcher and host.
+#include "desktop/session/sessiondriver.h"
 #include "desktop/tray/notifyicon.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusContext>
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A bus of the test's own: nothing reaches the user's session.
+class PrivateBus
+{
+public:
+    PrivateBus()
+    {
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
+        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000))
+            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        for (const QString &name : std::as_const(m_names))
+            QDBusConnection::disconnectFromBus(name);
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+    PrivateBus(const PrivateBus &) = delete;
+    PrivateBus &operator=(const PrivateBus &) = delete;
+
+    QString address() const { return m_address; }
+
+    // Connection names are process-wide: each connection gets one never used before.
+    QDBusConnection connect(const QString &role)
+    {
+        static int made = 0;
+        const QString name = role + QString::number(++made);
+        m_names.append(name);
+        return QDBusConnection::connectToBus(m_address, name);
+    }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+    QStringList m_names;
+};
+
+// The watcher's side: it takes items, or (picky) turns them away until a host has registered.
+class TestWatcher : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+public:
+    explicit TestWatcher(bool picky) : m_picky(picky) {}
+
+    int taken = 0;
+    int refused = 0;
+
+    bool isHostRegistered() const { return m_hostRegistered; }
+
+    void registerHost()
+    {
+        m_hostRegistered = true;
+        emit StatusNotifierHostRegistered();
+    }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString &)
+    {
+        if (m_picky && !m_hostRegistered) {
+            ++refused;
+            sendErrorReply(QStringLiteral("org.example.Watcher.NoHost"), QStringLiteral("no host to show it yet"));
+            return;
+        }
+        ++taken;
+    }
+
+signals:
+    void StatusNotifierHostRegistered();
+
+private:
+    bool m_picky = false;
+    bool m_hostRegistered = false;
+};
+
+} // namespace
 
 class TestNotifyIcon : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void mouseActions_data();
     void mouseActions();
     void tipHeldWhileTrayMenuOpen();
+    void itemFollowsTheSession_data();
+    void itemFollowsTheSession();
 };
+
+void TestNotifyIcon::initTestCase()
+{
+    // The XEmbed tray is looked for on no display here.
+    qunsetenv("DISPLAY");
+}
 
 void TestNotifyIcon::mouseActions_data()
 {
@@ -83,6 +180,56 @@ void TestNotifyIcon::tipHeldWhileTrayMenuOpen()
     QCOMPARE(trayIcon->toolTip(), QStringLiteral("@100://13"));
     settings->trigger();
     QCOMPARE(trayIcon->toolTip(), QStringLiteral("@100://14"));
+}
+
+void TestNotifyIcon::itemFollowsTheSession_data()
+{
+    QTest::addColumn<bool>("picky");
+    QTest::addColumn<bool>("hostName");
+    QTest::addColumn<bool>("hostRegisters");
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<bool>("shown");
+    // A host that comes later finds the item at the watcher.
+    QTest::newRow("a watcher without a host takes the item at once") << false << false << false << 1 << false;
+    QTest::newRow("a watcher with a host: the icon shown") << false << true << false << 1 << true;
+    QTest::newRow("turned away until a host registers, then taken")
+        << true << true << true << 1 << true;
+}
+
+void TestNotifyIcon::itemFollowsTheSession()
+{
+    QFETCH(bool, picky);
+    QFETCH(bool, hostName);
+    QFETCH(bool, hostRegisters);
+    QFETCH(int, taken);
+    QFETCH(bool, shown);
+    PrivateBus bus;
+    QVERIFY2(!bus.address().isEmpty(), "dbus-daemon did not start");
+    SessionDriver session(bus.address());
+    session.start();
+    QMenu menu;
+    menu.addAction(QStringLiteral("B&eenden"));
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    NotifyIcon icon(QIcon(picture), &menu);
+    icon.send(NotifyIcon::Add);
+    QTRY_VERIFY(session.model().busUp());
+
+    TestWatcher watcher(picky);
+    QDBusConnection watcherBus = bus.connect(QStringLiteral("watcher"));
+    QVERIFY(watcherBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                      QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
+                                          | QDBusConnection::ExportAllProperties));
+    QVERIFY(watcherBus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    if (hostName)
+        QVERIFY(bus.connect(QStringLiteral("host")).registerService(QStringLiteral("org.kde.StatusNotifierHost-17")));
+    if (hostRegisters) {
+        QTRY_COMPARE(watcher.refused, 1);
+        watcher.registerHost();
+    }
+    QTRY_COMPARE(watcher.taken, taken);
+    QTRY_COMPARE(icon.shownInTray(), shown);
+    watcherBus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
 }
 
 QTEST_MAIN(TestNotifyIcon)

@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: MIT
+// The session driver on a private bus, with the test playing the tray's watcher and hosts: what the
+// model answers after the bus's own events, and that whoever follows the driver hears of it.
+#include "desktop/session/sessiondriver.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+#include <tuple>
+
+Q_DECLARE_METATYPE(SessionModel::Tray)
+
+namespace {
+
+const QString WatcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+// A bus of the test's own: nothing reaches the user's session.
+class PrivateBus
+{
+public:
+    PrivateBus()
+    {
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
+        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000))
+            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        for (const QString &name : std::as_const(m_names))
+            QDBusConnection::disconnectFromBus(name);
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+    PrivateBus(const PrivateBus &) = delete;
+    PrivateBus &operator=(const PrivateBus &) = delete;
+
+    QString address() const { return m_address; }
+
+    // Connection names are process-wide: each connection gets one never used before.
+    QDBusConnection connect(const QString &role)
+    {
+        static int made = 0;
+        const QString name = role + QString::number(++made);
+        m_names.append(name);
+        return QDBusConnection::connectToBus(m_address, name);
+    }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+    QStringList m_names;
+};
+
+// The watcher's side: whether a host is registered, answered at once or held back until told.
+class TestWatcher : public QDBusVirtualObject
+{
+public:
+    TestWatcher(const QDBusConnection &bus, bool holdAnswers) : m_bus(bus), m_hold(holdAnswers) {}
+
+    bool saysHost = false;
+
+    QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override
+    {
+        // Answered on the test's own thread, whichever thread Qt hands the call over on.
+        QMetaObject::invokeMethod(this, [this, message] { answer(message); }, Qt::QueuedConnection);
+        return true;
+    }
+
+    void answerHeld(bool says)
+    {
+        const QList<QDBusMessage> held = std::exchange(m_held, {});
+        for (const QDBusMessage &call : held)
+            m_bus.send(call.createReply(QVariant::fromValue(QDBusVariant(says))));
+    }
+
+    void hostRegistered()
+    {
+        saysHost = true;
+        m_bus.send(QDBusMessage::createSignal(WatcherPath, WatcherName, QStringLiteral("StatusNotifierHostRegistered")));
+    }
+
+    QDBusConnection bus() const { return m_bus; }
+
+private:
+    void answer(const QDBusMessage &call)
+    {
+        if (call.member() == QLatin1String("Get")
+            && call.arguments().value(1).toString() == QLatin1String("IsStatusNotifierHostRegistered")) {
+            if (m_hold)
+                m_held.append(call);
+            else
+                m_bus.send(call.createReply(QVariant::fromValue(QDBusVariant(saysHost))));
+            return;
+        }
+        m_bus.send(call.createErrorReply(QDBusError::UnknownMethod, call.member()));
+    }
+
+    QDBusConnection m_bus;
+    bool m_hold = false;
+    QList<QDBusMessage> m_held;
+};
+
+using Answers = std::tuple<SessionModel::Tray, bool, bool, bool>;
+
+Answers answersOf(const SessionModel &model)
+{
+    return {model.tray(), model.iconShown(), model.shouldRegister(), model.hostPresent()};
+}
+
+} // namespace
+
+class TestSessionDriver : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void answers_data();
+    void answers();
+
+private:
+    void play(const QString &word);
+    void takeWatcherName(bool holdAnswers, bool takeOver);
+    void settle();
+
+    std::unique_ptr<PrivateBus> m_bus;
+    std::unique_ptr<SessionDriver> m_driver;
+    std::vector<std::unique_ptr<TestWatcher>> m_watchers;
+    QDBusConnection m_hosts{QString()};
+    Answers m_told;
+};
+
+void TestSessionDriver::initTestCase()
+{
+    // The XEmbed tray is another test's: no display is looked at here.
+    qunsetenv("DISPLAY");
+}
+
+void TestSessionDriver::init()
+{
+    m_bus = std::make_unique<PrivateBus>();
+    QVERIFY2(!m_bus->address().isEmpty(), "dbus-daemon did not start");
+    m_hosts = m_bus->connect(QStringLiteral("hosts"));
+    QVERIFY(m_hosts.isConnected());
+    m_driver = std::make_unique<SessionDriver>(m_bus->address());
+    m_told = answersOf(m_driver->model());
+    connect(m_driver.get(), &SessionDriver::changed, this, [this] { m_told = answersOf(m_driver->model()); });
+}
+
+void TestSessionDriver::cleanup()
+{
+    m_driver.reset();
+    m_watchers.clear();
+    m_bus.reset();
+}
+
+void TestSessionDriver::takeWatcherName(bool holdAnswers, bool takeOver)
+{
+    QDBusConnection bus = m_bus->connect(QStringLiteral("watcher"));
+    QVERIFY(bus.isConnected());
+    auto watcher = std::make_unique<TestWatcher>(bus, holdAnswers);
+    QVERIFY(bus.registerVirtualObject(WatcherPath, watcher.get()));
+    // Each lets the next take the name over, as a panel started anew does.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        WatcherName, takeOver ? QDBusConnectionInterface::ReplaceExistingService : QDBusConnectionInterface::DontQueueService,
+        QDBusConnectionInterface::AllowReplacement);
+    QCOMPARE(reply.value(), QDBusConnectionInterface::ServiceRegistered);
+    m_watchers.push_back(std::move(watcher));
+}
+
+// A round trip on the driver's own connection: whatever the bus sent it before has been handed to
+// the driver once it is back and the events it posted have run.
+void TestSessionDriver::settle()
+{
+    if (!m_driver->model().busUp())
+        return;
+    m_driver->connection().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    QCoreApplication::sendPostedEvents();
+}
+
+void TestSessionDriver::play(const QString &word)
+{
+    const auto hostName = [](const QString &which) {
+        return which == QLatin1String("kde") ? QStringLiteral("org.kde.StatusNotifierHost-17")
+                                             : QStringLiteral("org.freedesktop.StatusNotifierHost-23");
+    };
+    if (word == QLatin1String("join")) {
+        m_driver->start();
+        QTRY_VERIFY(m_driver->model().busUp());
+    } else if (word == QLatin1String("watcher")) {
+        takeWatcherName(false, false);
+    } else if (word == QLatin1String("slow-watcher")) {
+        takeWatcherName(true, false);
+    } else if (word == QLatin1String("new-watcher")) {
+        takeWatcherName(false, true);
+    } else if (word == QLatin1String("watcher-gone")) {
+        QVERIFY(m_watchers.back()->bus().unregisterService(WatcherName));
+    } else if (word == QLatin1String("host-registered")) {
+        m_watchers.back()->hostRegistered();
+    } else if (word == QLatin1String("slow-answers-yes")) {
+        // Answered after the name has gone on to the next watcher.
+        m_watchers.front()->answerHeld(true);
+        m_watchers.front()->bus().call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    } else if (word.endsWith(QLatin1String("-host"))) {
+        QVERIFY(m_hosts.registerService(hostName(word.section(QLatin1Char('-'), 0, 0))));
+    } else if (word.endsWith(QLatin1String("-host-gone"))) {
+        QVERIFY(m_hosts.unregisterService(hostName(word.section(QLatin1Char('-'), 0, 0))));
+    } else if (word == QLatin1String("registering") || word == QLatin1String("registered")
+               || word == QLatin1String("refused")) {
+        // The test stands in for the item, which hears from the watcher only once the driver knows it.
+        QTRY_VERIFY(m_driver->model().watcherUp());
+        if (word == QLatin1String("registering"))
+            m_driver->itemRegistering();
+        else if (word == QLatin1String("registered"))
+            m_driver->itemRegistered();
+        else
+            m_driver->itemRefused(QStringLiteral("turned away by the test"));
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown event ") + word));
+    }
+    settle();
+}
+
+void TestSessionDriver::answers_data()
+{
+    using Tray = SessionModel::Tray;
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<Tray>("tray");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("registerNow");
+    QTest::addColumn<bool>("host");
+
+    QTest::newRow("a bus without a tray") << "join" << Tray::None << false << false << false;
+    QTest::newRow("a watcher there at the join: register at once") << "watcher join" << Tray::None << false << true
+                                                                   << false;
+    QTest::newRow("a watcher after the join: register at once") << "join watcher" << Tray::None << false << true
+                                                                << false;
+    QTest::newRow("a host by the KDE name") << "join watcher kde-host registering registered" << Tray::StatusNotifier
+                                            << true << false << true;
+    QTest::newRow("a host by the freedesktop name, there at the join")
+        << "watcher freedesktop-host join registering registered" << Tray::StatusNotifier << true << false << true;
+    QTest::newRow("a host by the freedesktop name, after the join")
+        << "join watcher freedesktop-host registering registered" << Tray::StatusNotifier << true << false << true;
+    QTest::newRow("the host gone") << "join watcher kde-host registering registered kde-host-gone" << Tray::None
+                                   << false << false << false;
+    QTest::newRow("the watcher gone") << "join watcher kde-host registering registered watcher-gone" << Tray::None
+                                      << false << false << false;
+    QTest::newRow("the watcher's name taken over: register with the new one")
+        << "join watcher kde-host registering registered new-watcher" << Tray::StatusNotifier << false << true << true;
+    QTest::newRow("turned away, then a host registers with the watcher: try again")
+        << "join watcher registering refused host-registered" << Tray::None << false << true << false;
+    QTest::newRow("an earlier watcher's late answer counts for nothing")
+        << "join slow-watcher new-watcher registering refused slow-answers-yes kde-host" << Tray::None << false
+        << false << true;
+}
+
+void TestSessionDriver::answers()
+{
+    QFETCH(QString, events);
+    QFETCH(SessionModel::Tray, tray);
+    QFETCH(bool, shown);
+    QFETCH(bool, registerNow);
+    QFETCH(bool, host);
+    const QStringList words = events.split(QLatin1Char(' '));
+    for (const QString &word : words) {
+        play(word);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const Answers expected{tray, shown, registerNow, host};
+    QTRY_COMPARE(answersOf(m_driver->model()), expected);
+    // Whoever follows the driver was told of the answers as they are now.
+    QCOMPARE(m_told, expected);
+}
+
+QTEST_GUILESS_MAIN(TestSessionDriver)
+#include "tst_sessiondriver.moc"
