@@ -14,7 +14,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QPointer>
 #include <QTimer>
@@ -114,9 +113,6 @@ void SessionDriver::onJoined(const QDBusConnection &joined)
     ++m_generation;
     QDBusConnection bus = joined;
     m_model.busConnected();
-    delete m_watcherName;
-    m_watcherName = new QDBusServiceWatcher(QLatin1String(StatusNotifier::WatcherService), bus,
-                                            QDBusServiceWatcher::WatchForOwnerChange, this);
     // Every name's change, for the hosts' names: their names carry a number of each host's own.
     bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
@@ -134,9 +130,6 @@ void SessionDriver::onJoined(const QDBusConnection &joined)
 void SessionDriver::onLost()
 {
     ++m_generation;
-    delete m_watcherName;
-    m_watcherName = nullptr;
-    m_watcherOwner.clear();
     m_model.busLost();
     report("the session bus ended");
 }
@@ -169,7 +162,6 @@ void SessionDriver::onNameOwnerChanged(const QString &name, const QString &, con
 {
     if (name == QLatin1String(StatusNotifier::WatcherService)) {
         ++m_generation;
-        m_watcherOwner = newOwner;
         if (newOwner.isEmpty()) {
             m_model.watcherGone();
             report("the tray watcher left the bus");

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 
-class QDBusServiceWatcher;
 class SessionBusLink;
 class XEmbedTrayWatch;
 
@@ -54,8 +53,6 @@ private:
     SessionModel m_model;
     SessionBusLink *m_link = nullptr;
     XEmbedTrayWatch *m_xembed = nullptr;
-    QDBusServiceWatcher *m_watcherName = nullptr;
-    QString m_watcherOwner;
     // Answers to questions asked of an earlier watcher or bus are dropped.
     int m_generation = 0;
     bool m_lastShown = false;
