@@ -9,7 +9,6 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -22,9 +21,6 @@ SOURCE = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__))
 # Outside the sources: dpkg-buildpackage writes into the tree it builds and beside it.
 SCRATCH = os.path.join(BUILD, "package")
 TREE = os.path.join(SCRATCH, "varnholt-tickora")
-BUILD_LOG = os.path.join(SCRATCH, "build.log")
-# Written last by a build that went through.
-BUILT = os.path.join(SCRATCH, "built")
 PACKAGE = "varnholt-tickora"
 VERSION = "1.0"
 
@@ -51,33 +47,21 @@ def installed(package):
     return r.returncode == 0 and "install ok installed" in r.stdout
 
 
-def build_package():
-    """dpkg-buildpackage in a scratch copy of the sources; its log and packages are left in SCRATCH.
-    Niced: it runs beside the desktop tests, whose waits it must not stretch."""
-    shutil.rmtree(SCRATCH, ignore_errors=True)
-    os.makedirs(TREE)
-    copy_sources()
-    started = time.monotonic()
-    with open(BUILD_LOG, "w") as out:
-        r = subprocess.run(["nice", "-n", "19", "dpkg-buildpackage", "-us", "-uc", f"-j{os.cpu_count()}"], cwd=TREE,
-                           stdout=out, stderr=subprocess.STDOUT, timeout=1500)
-    print(f"dpkg-buildpackage took {time.monotonic() - started:.0f} s", flush=True)
-    if r.returncode != 0:
-        with open(BUILD_LOG) as f:
-            raise SystemExit(f"dpkg-buildpackage failed ({r.returncode}):\n" + f.read()[-6000:])
-    with open(BUILT, "w") as f:
-        f.write(f"{r.returncode}\n")
-
-
 class Package(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # Under ctest the package is built first by a test of its own that holds no lock
-        # (package_build); run on its own, this file builds it.
-        if os.environ.get("TICKORA_PACKAGE_BUILT") != "1":
-            build_package()
-        elif not os.path.exists(BUILT):
-            raise AssertionError("the package build (package_build) did not go through")
+        shutil.rmtree(SCRATCH, ignore_errors=True)
+        os.makedirs(TREE)
+        copy_sources()
+        log = os.path.join(SCRATCH, "build.log")
+        started = time.monotonic()
+        with open(log, "w") as out:
+            r = subprocess.run(["dpkg-buildpackage", "-us", "-uc", f"-j{os.cpu_count()}"], cwd=TREE,
+                               stdout=out, stderr=subprocess.STDOUT, timeout=1500)
+        print(f"dpkg-buildpackage took {time.monotonic() - started:.0f} s", flush=True)
+        if r.returncode != 0:
+            with open(log) as f:
+                raise AssertionError(f"dpkg-buildpackage failed ({r.returncode}):\n" + f.read()[-6000:])
         arch = run(["dpkg-architecture", "-qDEB_HOST_ARCH"]).stdout.strip()
         cls.changes = os.path.join(SCRATCH, f"{PACKAGE}_{VERSION}_{arch}.changes")
         cls.deb = os.path.join(SCRATCH, f"{PACKAGE}_{VERSION}_{arch}.deb")
@@ -103,7 +87,7 @@ class Package(unittest.TestCase):
             self.assertIn(name, changes)
             self.assertTrue(os.path.exists(os.path.join(SCRATCH, name)), name)
         # The unit and widget tests ran in the build; the desktop tests stayed out of it.
-        with open(BUILD_LOG) as f:
+        with open(os.path.join(SCRATCH, "build.log")) as f:
             started = re.findall(r"Start\s+\d+: (\S+)", f.read())
         self.assertIn("tst_beattime", started)
         self.assertIn("tst_settingshandlers", started)
@@ -170,7 +154,4 @@ class Package(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--build"]:
-        build_package()
-    else:
-        rig.main()
+    rig.main()
