@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The session driver on a private bus, with the test playing the tray's watcher and hosts: what the
 // model answers after the bus's own events, and that whoever follows the driver hears of it.
+#include "tests/desktop/privatebus.h"
 #include "desktop/session/sessiondriver.h"
 
 #include <QDBusConnection>
@@ -21,44 +22,6 @@ namespace {
 
 const QString WatcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
-
-// A bus of the test's own: nothing reaches the user's session.
-class PrivateBus
-{
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString &name : std::as_const(m_names))
-            QDBusConnection::disconnectFromBus(name);
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-    PrivateBus(const PrivateBus &) = delete;
-    PrivateBus &operator=(const PrivateBus &) = delete;
-
-    QString address() const { return m_address; }
-
-    // Connection names are process-wide: each connection gets one never used before.
-    QDBusConnection connect(const QString &role)
-    {
-        static int made = 0;
-        const QString name = role + QString::number(++made);
-        m_names.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_names;
-};
 
 // The watcher's side: whether a host is registered, answered at once or held back until told.
 class TestWatcher : public QDBusVirtualObject

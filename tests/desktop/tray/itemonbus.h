@@ -3,6 +3,7 @@
 // the watcher's side, values read as the bus carries them, and the calls a host makes.
 #pragma once
 
+#include "tests/desktop/privatebus.h"
 #include "desktop/tray/statusnotifieritem.h"
 
 #include <QDBusConnection>
@@ -21,51 +22,6 @@ inline const QString Watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 inline const QString ItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 inline const QString MenuInterface = QStringLiteral("com.canonical.dbusmenu");
 inline const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
-
-// A bus of the test's own: nothing reaches the user's session.
-class PrivateBus
-{
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString &name : std::as_const(m_names))
-            QDBusConnection::disconnectFromBus(name);
-        stop();
-    }
-    PrivateBus(const PrivateBus &) = delete;
-    PrivateBus &operator=(const PrivateBus &) = delete;
-
-    bool running() const { return !m_address.isEmpty(); }
-
-    // Connection names are process-wide: each connection gets one never used before.
-    QDBusConnection connect(const QString &role)
-    {
-        static int made = 0;
-        const QString name = role + QString::number(++made);
-        m_names.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-    void stop()
-    {
-        if (m_daemon.state() == QProcess::NotRunning)
-            return;
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_names;
-};
 
 // The watcher's side of registration, answering as told.
 class TestWatcher : public QObject, protected QDBusContext

@@ -2,6 +2,7 @@
 // The tray icon: its mouse actions where no StatusNotifierItem host runs (an XEmbed tray), and its
 // tip held still while a tray menu is open, and its item following the session on a private bus,
 // where the test plays the tray's watcher and host.
+#include "tests/desktop/privatebus.h"
 #include "desktop/session/sessiondriver.h"
 #include "desktop/tray/notifyicon.h"
 
@@ -17,44 +18,6 @@
 #include <memory>
 
 namespace {
-
-// A bus of the test's own: nothing reaches the user's session.
-class PrivateBus
-{
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString &name : std::as_const(m_names))
-            QDBusConnection::disconnectFromBus(name);
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-    PrivateBus(const PrivateBus &) = delete;
-    PrivateBus &operator=(const PrivateBus &) = delete;
-
-    QString address() const { return m_address; }
-
-    // Connection names are process-wide: each connection gets one never used before.
-    QDBusConnection connect(const QString &role)
-    {
-        static int made = 0;
-        const QString name = role + QString::number(++made);
-        m_names.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_names;
-};
 
 // The watcher's side: it takes items, or (picky) turns them away until a host has registered.
 class TestWatcher : public QObject, protected QDBusContext
