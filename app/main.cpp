@@ -5,16 +5,9 @@
 #include "util/errorbox.h"
 #include "util/freememory.h"
 #include "util/logcategories.h"
-#include "desktop/x11/listedwindows.h"
-#include "desktop/x11/x11display.h"
 #include "net/messagelistener.h"
-#include "desktop/x11/pointerjumps.h"
 #include "util/programids.h"
-#include "desktop/bus/runningcopy.h"
-#include "desktop/bus/accessibilitybus.h"
-#include "desktop/bus/sessionbus.h"
-#include "desktop/session/sessiondriver.h"
-#include "clockdesktop.h"
+#include "desktop/runningdesktop.h"
 #include "singleinstance.h"
 #include "tickoraapplication.h"
 #include "settings/unit1.h"
@@ -53,7 +46,7 @@ void sayAnotherCopyRuns(int waitMs)
                     QStringLiteral("Another Instance of this Program is still running."), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     std::unique_ptr<QWindow> clock;
-    if (const WId id = ListedWindows::runningClock(waitMs)) {
+    if (const WId id = RunningDesktop::runningClock(waitMs)) {
         clock.reset(QWindow::fromWinId(id));
         box.winId();
         box.windowHandle()->setTransientParent(clock.get());
@@ -70,13 +63,7 @@ int main(int argc, char *argv[])
         return 1;
     // Before Qt first touches the bus: the program joins it on connections of its own, which
     // never hold the GUI thread, and Qt's tray icon stays with the XEmbed tray.
-    const QString busAddress = SessionBus::address();
-    SessionBus::hide();
-    // Qt's bridge to screen readers seeks their bus through the session bus it no longer sees;
-    // the headless platforms, chosen by tests and tools, have no such bridge.
-    const bool readable = qgetenv("QT_QPA_PLATFORM") == "xcb"
-        && AccessibilityBus::handToQt(
-            {qEnvironmentVariable("AT_SPI_BUS_ADDRESS"), X11Display::rootText("AT_SPI_BUS"), busAddress});
+    const RunningDesktop::Login login = RunningDesktop::beforeApplication();
 
     TickoraApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tickora"));
@@ -85,44 +72,33 @@ int main(int argc, char *argv[])
     app.setWindowIcon(ApplicationIcon());
     // Before the first window, which a screen reader then hears of as it comes; the second
     // start's box too.
-    if (readable)
-        AccessibilityBus::switchQtBridgeOn();
+    RunningDesktop::afterApplication(login);
 
     SingleInstanceLock lock;
     if (!lock.acquire()) {
         // Where no tray shows the running copy's icon, its clock may be closed with no way back to
         // it but this start. Only where the copy itself says its icon is shown is it left alone.
-        const RunningCopy::Answer answer = RunningCopy::askAndActivate(busAddress);
-        sayAnotherCopyRuns(answer == RunningCopy::Answer::Activated ? ClockComesUpMs : 0);
+        sayAnotherCopyRuns(RunningDesktop::bringRunningCopyForward(login) ? ClockComesUpMs : 0);
         return 0;
     }
 
     try {
         app.setQuitOnLastWindowClosed(false);
-        KeepClicksWherePointerMoved();
         ErrorBox::instance();
 
-        // Before the tray icon, which follows what the session offers from then on.
-        SessionDriver session(busAddress);
-        session.start();
-
-        RunningDesktop desktop;
+        // Before the windows, and so gone after them: it follows what the session offers from now
+        // on, and a second start's request reaches the settings window through it.
+        RunningDesktop desktop(login);
         auto form2 = std::make_unique<TForm2>();
         auto form3 = std::make_unique<TForm3>(desktop);
         // Made last and so gone first: the settings window works with the other two all along.
-        auto form1 = std::make_unique<TForm1>(*form2, *form3);
+        auto form1 = std::make_unique<TForm1>(*form2, *form3, desktop);
         form1->start();
         // The idle message listener holds its port for the whole run; a port already taken
         // leaves the program without one.
         MessageListener NMMSGServ1;
         if (!NMMSGServ1.start(MessageListenerPort))
             qCInfo(lcStart, "no message listener: port %d is taken or cannot be bound", int(MessageListenerPort));
-        // On every bus the session joins, the first and each one started anew.
-        auto *runningCopy = new RunningCopy::Service([form = form1.get()] { form->Uhrzeitanzeigen1Click(); },
-                                                     [form = form1.get()] { return form->trayIconShown(); }, form1.get());
-        QObject::connect(&session, &SessionDriver::busJoined, runningCopy, &RunningCopy::Service::serveOn);
-        if (session.connection().isConnected())
-            runningCopy->serveOn(session.connection());
 
         QObject::connect(form1.get(), &TForm1::terminateRequested, &app, &QCoreApplication::quit);
         QObject::connect(&app, &TickoraApplication::terminationRequested, form1.get(), &QWidget::close);

@@ -3,7 +3,7 @@
 // holding the program's values alone, among 50 MB of junk lines, or among 200 000 other names.
 #include "util/settingsstore.h"
 #include "settings/unit1.h"
-#include "clock/clockdesktop.h"
+#include "tests/desktop/desktopstandin.h"
 #include "clock/unit3.h"
 
 #include <QDialog>
@@ -73,9 +73,9 @@ private slots:
         QBENCHMARK {
             useStore(store);
             QDialog about;
-            ClockDesktop desktop;
+            DesktopStandIn desktop;
             TForm3 clock(desktop);
-            TForm1 settings(about, clock);
+            TForm1 settings(about, clock, desktop);
             settings.Timer1Timer();
         }
     }

@@ -3,7 +3,7 @@
 // the heap allocations a tick makes.
 #include "beattime/beattime.h"
 #include "clock/framecomposer.h"
-#include "clock/clockdesktop.h"
+#include "tests/desktop/desktopstandin.h"
 #include "net/localaddresses.h"
 #include "settings/unit1.h"
 #include "clock/unit3.h"
@@ -91,11 +91,13 @@ private slots:
         QTemporaryDir dir;
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
         QDialog about;
-        ClockDesktop desktop;
+        // The tray's own cost is the whole program's (bench/run.py): here the tick hands its tip
+        // to a stand-in for the desktop.
+        DesktopStandIn desktop;
         // The tick reads the clock twice a run: for the reading and for its next wake.
         const SteppingClock clock(shown ? 25 : 500);
         TForm3 form3(desktop, clock);
-        TForm1 form1(about, form3);
+        TForm1 form1(about, form3, desktop);
         // The start's address lookup runs on a thread of its own: it has answered before anything
         // is counted.
         auto *lookup = form1.findChild<LocalAddressLookup *>();

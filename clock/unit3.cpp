@@ -8,7 +8,7 @@
 #include "util/freememory.h"
 #include "placement.h"
 #include "util/programids.h"
-#include "clockdesktop.h"
+#include "desktop/desktop.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -43,7 +43,7 @@ QList<QRect> usableScreenAreas()
 
 } // namespace
 
-TForm3::TForm3(ClockDesktop &desktop, const TimeSource &time, QWidget *parent)
+TForm3::TForm3(Desktop &desktop, const TimeSource &time, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_desktop(desktop),

@@ -15,7 +15,7 @@
 class QLabel;
 class QStatusBar;
 
-class ClockDesktop;
+class Desktop;
 class ClockView;
 struct FrameInput;
 
@@ -26,7 +26,7 @@ public:
     // The desktop moves the window where it does not let the window move itself, and keeps it
     // out of the taskbar; the tick reads the time from the wall clock unless a test hands in a
     // source of its own.
-    explicit TForm3(ClockDesktop &desktop, const TimeSource &time = WallClock(), QWidget *parent = nullptr);
+    explicit TForm3(Desktop &desktop, const TimeSource &time = WallClock(), QWidget *parent = nullptr);
     ~TForm3() override;
 
     // The clock's own tick, which the settings window's timer drives.
@@ -98,7 +98,7 @@ private:
     void watchScreens();
     void FormResize();
 
-    ClockDesktop &m_desktop;
+    Desktop &m_desktop;
     Backgrounds m_backgrounds;
     ClockView *m_view = nullptr;
     mutable QMargins m_frameMargins;

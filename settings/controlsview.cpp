@@ -42,7 +42,7 @@ void ControlsView::setSettingsStatusLine(const QString &line)
 
 void ControlsView::refreshTray()
 {
-    m_form.TrayMessage(NotifyIcon::Modify);
+    m_form.TrayMessage(TForm1::NIM_MODIFY);
 }
 
 void ControlsView::setFontSize(const QString &text, int points)

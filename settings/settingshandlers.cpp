@@ -58,8 +58,8 @@ void TForm1::CheckBox1Click()
 // The tray icon's switch, hidden and always on: the start-up load runs it to add the icon.
 void TForm1::CheckBox2Click()
 {
-    TrayMessage(CheckBox2->isChecked() ? NotifyIcon::Add : NotifyIcon::Delete);
-    TrayMessage(NotifyIcon::Modify);
+    TrayMessage(CheckBox2->isChecked() ? NIM_ADD : NIM_DELETE);
+    TrayMessage(NIM_MODIFY);
 }
 
 void TForm1::CheckBox4Click()

@@ -6,7 +6,7 @@
 #include "resources/art.h"
 #include "clock/clocktick.h"
 #include "clock/unit3.h"
-#include "desktop/x11/workspace.h"
+#include "desktop/desktop.h"
 
 #include <QAction>
 #include <QMenu>
@@ -31,20 +31,30 @@ void TForm1::createMenu()
     m_clockMenu->addActions(PopupMenu1->actions());
 }
 
-// The icon itself is added by the start-up load.
+// The icon itself is added by the start-up load; its picture is the one the hidden Image1 holds.
 void TForm1::createTrayIcon()
 {
-    m_tray = new NotifyIcon(ApplicationIcon(), PopupMenu1, this);
-    connectHandler(m_tray, &NotifyIcon::doubleClicked, &TForm1::WMTrayNotifyDoubleClick);
-    connectHandler(m_tray, &NotifyIcon::contextRequested, &TForm1::WMTrayNotifyContext);
+    m_desktop.prepareIcon(ApplicationIcon(), PopupMenu1);
+    connectHandler(&m_desktop, &Desktop::iconActivated, &TForm1::WMTrayNotifyDoubleClick);
+    connectHandler(&m_desktop, &Desktop::iconMenuRequested, &TForm1::WMTrayNotifyContext);
+    // A second start, or a launcher, asks for the clock as the menu's first entry shows it.
+    connectHandler(&m_desktop, &Desktop::activationRequested, &TForm1::Uhrzeitanzeigen1Click);
     // Most trays draw the exported menu themselves and never report a right-click: the menu
     // about to show is the one moment every kind of tray has in common.
     connectHandler(PopupMenu1, &QMenu::aboutToShow, &TForm1::WMTrayNotifyContext);
 }
 
-bool TForm1::TrayMessage(NotifyIcon::Message message)
+bool TForm1::TrayMessage(TrayIconMessage message)
 {
-    return m_tray->send(message, message == NotifyIcon::Modify ? TrayTip : QString());
+    switch (message) {
+    case NIM_ADD:
+        return m_desktop.addIcon();
+    case NIM_MODIFY:
+        return m_desktop.setIconTip(TrayTip);
+    case NIM_DELETE:
+        return m_desktop.removeIcon();
+    }
+    return false;
 }
 
 void TForm1::WMTrayNotifyDoubleClick()
@@ -74,7 +84,7 @@ void TForm1::Einstellungen1Click()
 {
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
-    Workspace::bringHere(windowHandle());
+    m_desktop.bringHere(this);
 }
 
 void TForm1::Beenden1Click()
@@ -82,9 +92,4 @@ void TForm1::Beenden1Click()
     m_clockWindow.close();
     close();
     BitBtn3Click();
-}
-
-bool TForm1::trayIconShown() const
-{
-    return m_tray && m_tray->shownInTray();
 }

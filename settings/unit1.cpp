@@ -81,8 +81,8 @@ private:
 
 } // namespace
 
-TForm1::TForm1(QDialog &aboutWindow, TForm3 &clockWindow, QWidget *parent)
-    : QWidget(parent), m_aboutWindow(aboutWindow), m_clockWindow(clockWindow)
+TForm1::TForm1(QDialog &aboutWindow, TForm3 &clockWindow, Desktop &desktop, QWidget *parent)
+    : QWidget(parent), m_aboutWindow(aboutWindow), m_clockWindow(clockWindow), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Varnholt Tickora-Clock"));

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The settings window: the live settings, their handlers, the three timers, the tray icon.
+// The settings window: the live settings, their handlers, the three timers, the tray icon's menu.
 // Its code lies in files by group: unit1.cpp builds it, settingshandlers.cpp holds the controls'
 // handlers, timerhandlers.cpp the timers', traymenu.cpp the tray's side and windowevents.cpp the
 // window's own events with the one way to the clock and the one way out.
 #pragma once
 
 #include "util/errorbox.h"
-#include "desktop/tray/notifyicon.h"
 #include "settingswriter.h"
 
 #include <QIcon>
@@ -33,6 +32,7 @@ class QTimer;
 class AddressList;
 class ColorPanel;
 class ControlsView;
+class Desktop;
 class StartupLoad;
 class TForm3;
 class UpDown;
@@ -42,8 +42,9 @@ class TForm1 : public QWidget
 {
     Q_OBJECT
 public:
-    // The other two windows are made first and go last: this window works with them all along.
-    TForm1(QDialog &aboutWindow, TForm3 &clockWindow, QWidget *parent = nullptr);
+    // The other two windows and the desktop are made first and go last: this window works with
+    // them all along.
+    TForm1(QDialog &aboutWindow, TForm3 &clockWindow, Desktop &desktop, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Starts the three timers: the start-up load once the message loop runs, the tick, the
@@ -87,9 +88,10 @@ public:
     // The clock window at its stored place, or its designed one.
     void placeClock(std::optional<QPoint> stored);
 
-    bool TrayMessage(NotifyIcon::Message message);
-    // Whether the tray icon is seen in a tray now (a second start asks).
-    bool trayIconShown() const;
+    // The messages of the notification area's icon: added, modified (its tip set to TrayTip) and
+    // deleted. TrayMessage answers whether the tray took the message.
+    enum TrayIconMessage { NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2 };
+    bool TrayMessage(TrayIconMessage message);
     const StartupLoad &startupLoad() const { return *m_load; }
     void ListLocalAddresses();
 
@@ -182,7 +184,7 @@ private:
 
     QDialog &m_aboutWindow;
     TForm3 &m_clockWindow;
-    NotifyIcon *m_tray = nullptr;
+    Desktop &m_desktop;
     QMenu *m_clockMenu = nullptr;
     AddressList *m_addresses = nullptr;
     SettingsWriter m_writer;

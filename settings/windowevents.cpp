@@ -7,7 +7,7 @@
 
 #include "util/freememory.h"
 #include "clock/unit3.h"
-#include "desktop/x11/workspace.h"
+#include "desktop/desktop.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -44,7 +44,7 @@ void TForm1::showClockInstead(ClockShow how)
         return;
     // Shown again while the user is on another workspace, it would come up where nobody sees it;
     // it comes on top of the others and becomes the active window too.
-    Workspace::bringHere(m_clockWindow.windowHandle());
+    m_desktop.bringHere(&m_clockWindow);
 }
 
 void TForm1::placeClock(std::optional<QPoint> stored)
@@ -88,7 +88,7 @@ void TForm1::changeEvent(QEvent *event)
 
 void TForm1::FormCloseQuery()
 {
-    TrayMessage(NotifyIcon::Delete);
+    TrayMessage(NIM_DELETE);
     Timer2->stop();
 }
 

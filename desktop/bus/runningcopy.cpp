@@ -3,6 +3,7 @@
 // question whether its icon is shown.
 #include "runningcopy.h"
 
+#include "messagebus.h"
 #include "sessionbus.h"
 #include "util/errorbox.h"
 #include "util/logcategories.h"
@@ -32,11 +33,6 @@ constexpr int AnswerTimeoutMs = 3000;
 // The question comes first and is answered from what the copy knows: a short wait is enough.
 constexpr int QuestionTimeoutMs = 2000;
 
-// The bus's own answer to RequestName that means the name is ours.
-constexpr uint PrimaryOwner = 1;
-// Neither queued behind a holder nor taking the name from one.
-constexpr uint DoNotQueue = 4;
-
 } // namespace
 
 Service::Service(std::function<void()> activate, std::function<bool()> iconShown, QObject *parent)
@@ -57,16 +53,14 @@ void Service::serveOn(const QDBusConnection &bus)
         return;
     }
     // Only one copy runs (the lock says so), yet a name left to a stale holder is not taken over.
-    QDBusMessage request = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("/org/freedesktop/DBus"),
-                                                          QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("RequestName"));
-    request << ServiceName << DoNotQueue;
+    // Neither queued behind a holder nor taking the name from one.
+    QDBusMessage request = MessageBus::call(QStringLiteral("RequestName"));
+    request << ServiceName << MessageBus::DoNotQueue;
     auto *watch = new QDBusPendingCallWatcher(connection.asyncCall(request), this);
     connect(watch, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher *call) {
         call->deleteLater();
         const QDBusPendingReply<uint> reply = *call;
-        if (reply.isValid() && reply.value() == PrimaryOwner)
+        if (reply.isValid() && reply.value() == MessageBus::PrimaryOwner)
             qCInfo(lcStart, "on the session bus as %s", qPrintable(ServiceName));
         else
             qCInfo(lcStart, "not on the session bus: %s is taken there; a second start cannot bring this copy forward",

@@ -28,7 +28,7 @@ class Service : public QObject
 {
     Q_OBJECT
 public:
-    Service(std::function<void()> activate, std::function<bool()> iconShown, QObject *parent);
+    Service(std::function<void()> activate, std::function<bool()> iconShown, QObject *parent = nullptr);
     // A bus joined (the first or a new one): the object and the name on it.
     void serveOn(const QDBusConnection &bus);
 };

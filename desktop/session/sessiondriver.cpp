@@ -3,6 +3,7 @@
 // host signals, and the XEmbed tray's selection owner.
 #include "sessiondriver.h"
 
+#include "desktop/bus/messagebus.h"
 #include "desktop/bus/sessionbus.h"
 #include "desktop/bus/statusnotifier.h"
 #include "desktop/x11/listedwindows.h"
@@ -19,8 +20,6 @@
 #include <QTimer>
 
 namespace {
-
-SessionDriver *theDriver = nullptr;
 
 // A watcher that has not answered by then is slow or hung: said once, and asked on regardless.
 constexpr int WatcherAnswerMs = 2500;
@@ -47,18 +46,11 @@ const char *trayName(SessionModel::Tray tray)
     return "no tray";
 }
 
-QDBusMessage busCall(const char *method)
-{
-    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                          QStringLiteral("org.freedesktop.DBus"), QLatin1String(method));
-}
-
 } // namespace
 
 SessionDriver::SessionDriver(const QString &address, QObject *parent)
     : QObject(parent), m_link(new SessionBusLink(address, this)), m_xembed(new XEmbedTrayWatch(this))
 {
-    theDriver = this;
     connect(m_link, &SessionBusLink::connected, this, &SessionDriver::onJoined);
     connect(m_link, &SessionBusLink::lost, this, &SessionDriver::onLost);
     connect(m_xembed, &XEmbedTrayWatch::present, this, [this](bool owned) {
@@ -67,16 +59,7 @@ SessionDriver::SessionDriver(const QString &address, QObject *parent)
     });
 }
 
-SessionDriver::~SessionDriver()
-{
-    if (theDriver == this)
-        theDriver = nullptr;
-}
-
-SessionDriver *SessionDriver::instance()
-{
-    return theDriver;
-}
+SessionDriver::~SessionDriver() = default;
 
 void SessionDriver::start()
 {
@@ -108,14 +91,19 @@ void SessionDriver::itemRefused(const QString &why)
     report("our item was turned away");
 }
 
+void SessionDriver::itemWithdrawn()
+{
+    m_model.itemWithdrawn();
+    report("our item was taken off the bus");
+}
+
 void SessionDriver::onJoined(const QDBusConnection &joined)
 {
     ++m_generation;
     QDBusConnection bus = joined;
     m_model.busConnected();
     // Every name's change, for the hosts' names: their names carry a number of each host's own.
-    bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+    bus.connect(MessageBus::Service, MessageBus::Path, MessageBus::Interface, QStringLiteral("NameOwnerChanged"), this,
                 SLOT(onNameOwnerChanged(QString,QString,QString)));
     // From whoever owns the watcher's name now: Qt would ask the bus for the owner on this thread.
     bus.connect(QString(), QLatin1String(StatusNotifier::WatcherPath), QLatin1String(StatusNotifier::WatcherInterface),
@@ -137,7 +125,7 @@ void SessionDriver::onLost()
 void SessionDriver::askNames()
 {
     const int generation = m_generation;
-    auto *call = new QDBusPendingCallWatcher(connection().asyncCall(busCall("ListNames")), this);
+    auto *call = new QDBusPendingCallWatcher(connection().asyncCall(MessageBus::call(QStringLiteral("ListNames"))), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, generation](QDBusPendingCallWatcher *watch) {
         watch->deleteLater();
         const QDBusPendingReply<QStringList> reply = *watch;
@@ -200,7 +188,7 @@ void SessionDriver::askWatcher()
     const int generation = m_generation;
     QDBusMessage get = QDBusMessage::createMethodCall(QLatin1String(StatusNotifier::WatcherService),
                                                       QLatin1String(StatusNotifier::WatcherPath),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      MessageBus::Properties,
                                                       QStringLiteral("Get"));
     get << QLatin1String(StatusNotifier::WatcherInterface) << QLatin1String(StatusNotifier::HostRegisteredProperty);
     auto *call = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
@@ -227,7 +215,7 @@ void SessionDriver::askWatcher()
             return;
         }
         // A panel that is its own watcher owns no host name: its window vouches for the host.
-        QDBusMessage pid = busCall("GetConnectionUnixProcessID");
+        QDBusMessage pid = MessageBus::call(QStringLiteral("GetConnectionUnixProcessID"));
         pid << QLatin1String(StatusNotifier::WatcherService);
         auto *ask = new QDBusPendingCallWatcher(connection().asyncCall(pid), this);
         connect(ask, &QDBusPendingCallWatcher::finished, this, [this, generation](QDBusPendingCallWatcher *answer) {

@@ -19,18 +19,16 @@ public:
     explicit SessionDriver(const QString &address, QObject *parent = nullptr);
     ~SessionDriver() override;
 
-    // The one driver of the run, where main made one.
-    static SessionDriver *instance();
-
     void start();
     const SessionModel &model() const { return m_model; }
     // The bus joined now (not connected while there is none).
     QDBusConnection connection() const;
 
-    // Our item's registration, as the tray icon reports it.
+    // Our item's registration, as the tray icon reports it: the model is its one record.
     void itemRegistering();
     void itemRegistered();
     void itemRefused(const QString &why);
+    void itemWithdrawn();
 
 signals:
     // After every event that may change an answer of the model.

@@ -87,6 +87,11 @@ void SessionModel::itemRefused()
         m_item = Item::Refused;
 }
 
+void SessionModel::itemWithdrawn()
+{
+    m_item = Item::Unregistered;
+}
+
 void SessionModel::xembedTray(bool present)
 {
     m_xembed = present;

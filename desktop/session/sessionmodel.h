@@ -37,10 +37,12 @@ public:
     void hostNameOwned(const QString &name);
     void hostNameGone(const QString &name);
 
-    // Our item's registration with the watcher: sent, accepted, or answered with an error.
+    // Our item's registration with the watcher: sent, accepted, or answered with an error; or
+    // the item taken off the bus by the program, which the watcher then forgets.
     void itemRegistering();
     void itemRegistered();
     void itemRefused();
+    void itemWithdrawn();
 
     // The XEmbed tray's selection (_NET_SYSTEM_TRAY_S<n>) has an owner, or none.
     void xembedTray(bool present);

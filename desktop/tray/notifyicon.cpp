@@ -14,8 +14,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-NotifyIcon::NotifyIcon(const QIcon &icon, QMenu *menu, QObject *parent)
-    : QObject(parent), m_session(SessionDriver::instance()), m_icon(new QSystemTrayIcon(icon, this)),
+NotifyIcon::NotifyIcon(const QIcon &icon, QMenu *menu, SessionDriver &session, QObject *parent)
+    : QObject(parent), m_session(session), m_icon(new QSystemTrayIcon(icon, this)),
       m_item(new StatusNotifierItem(icon, menu, this)), m_holdLimit(new QTimer(this))
 {
     m_icon->setContextMenu(menu);
@@ -57,11 +57,9 @@ NotifyIcon::NotifyIcon(const QIcon &icon, QMenu *menu, QObject *parent)
     });
     connect(m_item, &StatusNotifierItem::hostMenuClosed, this, [this] { hold(false); });
 
-    if (m_session) {
-        connect(m_item, &StatusNotifierItem::registered, m_session, &SessionDriver::itemRegistered);
-        connect(m_item, &StatusNotifierItem::refused, m_session, &SessionDriver::itemRefused);
-        connect(m_session, &SessionDriver::changed, this, &NotifyIcon::follow);
-    }
+    connect(m_item, &StatusNotifierItem::registered, &m_session, &SessionDriver::itemRegistered);
+    connect(m_item, &StatusNotifierItem::refused, &m_session, &SessionDriver::itemRefused);
+    connect(&m_session, &SessionDriver::changed, this, &NotifyIcon::follow);
 }
 
 NotifyIcon::~NotifyIcon() = default;
@@ -78,17 +76,14 @@ void NotifyIcon::openMenuAt(QPoint at)
 
 bool NotifyIcon::shownInTray() const
 {
-    return m_added && m_session && m_session->model().iconShown();
+    return m_added && m_session.model().iconShown();
 }
 
 void NotifyIcon::follow()
 {
-    if (!m_session)
-        return;
-    const SessionModel &model = m_session->model();
+    const SessionModel &model = m_session.model();
+    // Removed, the item is off the bus already (send): only Qt's icon may still be up.
     if (!m_added) {
-        if (m_item->isRegistered() || model.itemUp())
-            m_item->withdraw();
         m_icon->hide();
         return;
     }
@@ -96,9 +91,9 @@ void NotifyIcon::follow()
     // at the watcher. Shown by Qt's icon only where no host takes ours, so that a panel that
     // hosts both kinds (or bridges one to the other) shows one icon.
     if (model.shouldRegister()) {
-        m_session->itemRegistering();
+        m_session.itemRegistering();
         m_item->setToolTip(m_tip);
-        m_item->registerOn(m_session->connection());
+        m_item->registerOn(m_session.connection());
     }
     const bool xembed = model.tray() == SessionModel::Tray::XEmbed;
     if (xembed != m_icon->isVisible()) {
@@ -117,12 +112,7 @@ bool NotifyIcon::send(Message message, const QString &tip)
         m_added = true;
         // Added even while no tray is there: the icon goes to whichever tray appears later, as
         // when the panel starts after the clock at login.
-        if (m_session) {
-            follow();
-        } else {
-            m_icon->setToolTip(m_tip);
-            m_icon->show();
-        }
+        follow();
         return true;
     case Modify: {
         if (!m_added)
@@ -142,6 +132,8 @@ bool NotifyIcon::send(Message message, const QString &tip)
         m_added = false;
         m_item->withdraw();
         m_icon->hide();
+        // Added again, the item is registered anew.
+        m_session.itemWithdrawn();
         return true;
     }
     return false;

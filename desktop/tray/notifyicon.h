@@ -25,7 +25,8 @@ public:
     // Tips are cut to this many characters, as the shell's 64-byte field allows.
     static constexpr int MaxTipLength = 63;
 
-    NotifyIcon(const QIcon &icon, QMenu *menu, QObject *parent = nullptr);
+    // Follows the session from the start: the icon goes wherever the session's tray is, once added.
+    NotifyIcon(const QIcon &icon, QMenu *menu, SessionDriver &session, QObject *parent = nullptr);
     ~NotifyIcon() override;
 
     // Answers whether the tray accepted the message. Only a modify carries the tip.
@@ -52,7 +53,7 @@ private:
     // Puts the icon where the session's model says, and registers the item when it is due.
     void follow();
 
-    SessionDriver *m_session = nullptr;
+    SessionDriver &m_session;
     // Qt's own icon, kept to the XEmbed tray: the item over the bus is ours.
     QSystemTrayIcon *m_icon = nullptr;
     StatusNotifierItem *m_item = nullptr;

@@ -3,6 +3,7 @@
 #include "statusnotifieritem.h"
 
 #include "dbusmenuexporter.h"
+#include "desktop/bus/messagebus.h"
 #include "desktop/bus/statusnotifier.h"
 #include "util/logcategories.h"
 
@@ -19,16 +20,6 @@ namespace {
 
 // The menu's path beside the item's; hosts read it from the item's Menu property.
 const QString MenuPath = QStringLiteral("/StatusNotifierItem/Menu");
-const QString BusService = QStringLiteral("org.freedesktop.DBus");
-const QString BusPath = QStringLiteral("/org/freedesktop/DBus");
-
-// RequestName's flags and the answers that leave the name with us. A connection the item moves
-// to takes the name over from the one it left, whose letting go may reach the bus later.
-constexpr uint AllowReplacement = 1;
-constexpr uint ReplaceExisting = 2;
-constexpr uint DoNotQueue = 4;
-constexpr uint PrimaryOwner = 1;
-constexpr uint AlreadyOwner = 4;
 
 // Panels draw their icons between 16 and 48 pixels; each picks the picture nearest its size.
 constexpr int PixmapSizes[] = {16, 22, 24, 32, 48};
@@ -165,7 +156,6 @@ void StatusNotifierItem::registerOn(const QDBusConnection &bus)
     if (m_bus && m_bus->name() != bus.name())
         withdraw();
     const quint64 attempt = ++m_attempt;
-    m_registered = false;
     if (!m_bus) {
         if (!bus.isConnected()) {
             refuseLater(attempt, QStringLiteral("the connection is closed"));
@@ -189,15 +179,17 @@ void StatusNotifierItem::registerOn(const QDBusConnection &bus)
 
 void StatusNotifierItem::requestName(quint64 attempt)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(BusService, BusPath, BusService, QStringLiteral("RequestName"));
-    call << m_serviceName << (AllowReplacement | ReplaceExisting | DoNotQueue);
+    // A connection the item moves to takes the name over from the one it left, whose letting go
+    // may reach the bus later.
+    QDBusMessage call = MessageBus::call(QStringLiteral("RequestName"));
+    call << m_serviceName << (MessageBus::AllowReplacement | MessageBus::ReplaceExisting | MessageBus::DoNotQueue);
     callWithLimit(call, attempt, [this, attempt](const QDBusMessage &reply) {
         if (reply.type() == QDBusMessage::ErrorMessage) {
             refuse(attempt, QStringLiteral("the bus did not give the name %1: %2").arg(m_serviceName, describe(reply)));
             return;
         }
         const uint answer = reply.arguments().value(0).toUInt();
-        if (answer != PrimaryOwner && answer != AlreadyOwner) {
+        if (answer != MessageBus::PrimaryOwner && answer != MessageBus::AlreadyOwner) {
             refuse(attempt, QStringLiteral("another connection owns %1").arg(m_serviceName));
             return;
         }
@@ -219,7 +211,6 @@ void StatusNotifierItem::askWatcher(quint64 attempt)
             refuse(attempt, QStringLiteral("the watcher did not take the icon: %1").arg(describe(reply)));
             return;
         }
-        m_registered = true;
         qCInfo(lcTray) << "the tray watcher took the icon as" << m_serviceName;
         emit registered();
     });
@@ -247,13 +238,12 @@ void StatusNotifierItem::callWithLimit(const QDBusMessage &call, quint64 attempt
 void StatusNotifierItem::withdraw()
 {
     ++m_attempt;
-    m_registered = false;
     if (!m_bus)
         return;
     m_bus->unregisterObject(MenuPath);
     m_bus->unregisterObject(QLatin1String(StatusNotifier::ItemPath));
     // Sent without awaiting the answer: the watcher and the hosts see the name go and drop the icon.
-    QDBusMessage release = QDBusMessage::createMethodCall(BusService, BusPath, BusService, QStringLiteral("ReleaseName"));
+    QDBusMessage release = MessageBus::call(QStringLiteral("ReleaseName"));
     release << m_serviceName;
     m_bus->send(release);
     m_bus.reset();
@@ -271,7 +261,6 @@ void StatusNotifierItem::refuse(quint64 attempt, const QString &why)
 {
     if (attempt != m_attempt)
         return;
-    m_registered = false;
     qCInfo(lcTray) << "no tray icon over the bus:" << why;
     emit refused(why);
 }

@@ -49,8 +49,6 @@ public:
     void setToolTip(const QString &tip);
     QString toolTip() const { return m_toolTip; }
 
-    // The watcher accepted the item, and it was not withdrawn or registered anew since.
-    bool isRegistered() const { return m_registered; }
     // The name the item owns and registers by while on a connection.
     QString serviceName() const { return m_serviceName; }
 
@@ -58,7 +56,8 @@ public:
     void setRegistrationTimeLimit(int ms) { m_timeLimitMs = ms; }
 
 signals:
-    // The watcher's answer was a success.
+    // The watcher's answer was a success. Whether the item is registered now is the session's
+    // record (SessionModel), which hears this and what happened since.
     void registered();
     // The watcher answered with an error, or not in time, or the item could not be put on the bus.
     void refused(const QString &why);
@@ -91,5 +90,4 @@ private:
     quint64 m_attempt = 0;
     QDeadlineTimer m_deadline;
     int m_timeLimitMs = RegistrationTimeLimitMs;
-    bool m_registered = false;
 };

@@ -4,7 +4,7 @@
 #include "pointerjumps.h"
 
 #include "x11display.h"
-#include "clock/pointertrail.h"
+#include "desktop/x11/pointertrail.h"
 #include "desktop/sway/swaymove.h"
 #include "util/logcategories.h"
 

@@ -20,10 +20,10 @@ xcb_connection_t *connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-quint32 atom(xcb_connection_t *connection, const char *name)
+quint32 atom(xcb_connection_t *connection, const char *name, bool onlyIfExists)
 {
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, false, quint16(std::strlen(name)), name), nullptr);
+        connection, xcb_intern_atom(connection, onlyIfExists, quint16(std::strlen(name)), name), nullptr);
     if (!reply)
         return XCB_ATOM_NONE;
     const xcb_atom_t value = reply->atom;
@@ -53,20 +53,18 @@ QByteArray rootText(const char *property)
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(display));
         for (int i = 0; i < screenNumber && screens.rem; ++i)
             xcb_screen_next(&screens);
-        xcb_intern_atom_reply_t *name = xcb_intern_atom_reply(
-            display, xcb_intern_atom(display, true, quint16(std::strlen(property)), property), nullptr);
-        if (screens.rem && name && name->atom != XCB_ATOM_NONE) {
+        const xcb_atom_t name = atom(display, property, true);
+        if (screens.rem && name != XCB_ATOM_NONE) {
             // Far more than any bus address takes, in 32-bit units.
             constexpr quint32 MostUnits = 1024;
             xcb_get_property_reply_t *reply = xcb_get_property_reply(
-                display, xcb_get_property(display, false, screens.data->root, name->atom, XCB_ATOM_STRING, 0, MostUnits),
+                display, xcb_get_property(display, false, screens.data->root, name, XCB_ATOM_STRING, 0, MostUnits),
                 nullptr);
             if (reply && reply->format == 8)
                 text = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
                                   xcb_get_property_value_length(reply));
             std::free(reply);
         }
-        std::free(name);
     }
     xcb_disconnect(display);
     return text;

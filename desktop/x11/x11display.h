@@ -14,8 +14,9 @@ namespace X11Display {
 // The display's connection where the program runs on X11, otherwise null.
 xcb_connection_t *connection();
 
-// The display's atom of that name (XCB_ATOM_NONE where the display does not answer).
-quint32 atom(xcb_connection_t *connection, const char *name);
+// The display's atom of that name (XCB_ATOM_NONE where the display does not answer or, when only
+// one that exists is asked for, where it has none of that name yet).
+quint32 atom(xcb_connection_t *connection, const char *name, bool onlyIfExists = false);
 
 // The first number of a window's CARDINAL property; none where it is missing or holds none.
 std::optional<quint32> cardinal(xcb_connection_t *connection, quint32 window, quint32 property);

@@ -3,6 +3,7 @@
 #include "xembedtray.h"
 
 #include "util/logcategories.h"
+#include "x11display.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -29,15 +30,6 @@ void report(const QPointer<XEmbedTrayWatch> &watch, bool owned)
         Qt::QueuedConnection);
 }
 
-xcb_atom_t internAtom(xcb_connection_t *connection, const QByteArray &name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
 // Lasts for the rest of the run: a thread blocked on the display cannot be woken to end sooner.
 void watchSelection(QPointer<XEmbedTrayWatch> watch)
 {
@@ -62,7 +54,7 @@ void watchSelection(QPointer<XEmbedTrayWatch> watch)
     for (int i = 0; i < screenNumber && screens.rem; ++i)
         xcb_screen_next(&screens);
     const xcb_window_t root = screens.data->root;
-    const xcb_atom_t selection = internAtom(connection, "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber));
+    const xcb_atom_t selection = X11Display::atom(connection, ("_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber)).constData());
     // Asked for the events first, then for the owner: a tray that comes in between is not missed.
     xcb_xfixes_select_selection_input(connection, root, selection,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER

@@ -3,7 +3,7 @@
 #include "builtinart.h"
 #include "tickstandin.h"
 
-#include "clock/clockdesktop.h"
+#include "tests/desktop/desktopstandin.h"
 #include "util/tickoraerror.h"
 #include "clock/unit3.h"
 
@@ -76,7 +76,7 @@ private:
     }
 
     StandIn m_settings;
-    ClockDesktop m_desktop;
+    DesktopStandIn m_desktop;
     std::unique_ptr<TForm3> m_window;
 };
 

@@ -2,7 +2,7 @@
 // The clock window's view: the last frame, drawn again as it is painted.
 #include "tickstandin.h"
 
-#include "clock/clockdesktop.h"
+#include "tests/desktop/desktopstandin.h"
 #include "clock/unit3.h"
 
 #include <QtTest>
@@ -27,7 +27,7 @@ private:
     void placeText(QPoint at) { m_window->tick().setBounce({at.x(), at.y(), false, false}); }
 
     StandIn m_settings;
-    ClockDesktop m_desktop;
+    DesktopStandIn m_desktop;
     std::unique_ptr<TForm3> m_window;
 };
 

@@ -4,33 +4,12 @@
 #include "builtinart.h"
 #include "tickstandin.h"
 
-#include "clock/clockdesktop.h"
+#include "tests/desktop/desktopstandin.h"
 #include "clock/unit3.h"
 
 #include <QLabel>
 #include <QPixmapCache>
 #include <QtTest>
-
-namespace {
-
-// A desktop that moves the window itself where it is asked to, and notes what it was asked.
-struct RecordingDesktop : ClockDesktop
-{
-    QList<QWidget *> keptOutOfTaskbar;
-    QList<QPoint> movedBy;
-    std::function<void(bool moved)> answer;
-
-    void keepOutOfTaskbar(QWidget *window) override { keptOutOfTaskbar << window; }
-    bool moveMappedBy(QWidget *window, QPoint by, std::function<void(bool moved)> done) override
-    {
-        Q_UNUSED(window);
-        movedBy << by;
-        answer = std::move(done);
-        return true;
-    }
-};
-
-} // namespace
 
 class TestUnit3 : public QObject
 {
@@ -55,7 +34,7 @@ private:
     void run() { m_window->tick().run(m_settings, m_settings); }
 
     StandIn m_settings;
-    ClockDesktop m_desktop;
+    DesktopStandIn m_desktop;
     std::unique_ptr<TForm3> m_window;
 };
 
@@ -63,7 +42,9 @@ private:
 // it is mapped; where the desktop leaves the move to the window, or fails, the window moves itself.
 void TestUnit3::windowIsMovedByTheDesktopItIsHanded()
 {
-    RecordingDesktop desktop;
+    // A desktop that moves the window itself where it is asked to.
+    DesktopStandIn desktop;
+    desktop.movesMappedWindows = true;
     TForm3 window(desktop);
     QVERIFY(desktop.movedBy.isEmpty());  // placed before it was mapped: it moved itself
     window.show();
@@ -107,7 +88,7 @@ void TestUnit3::firstPictureIsHeldOnlyUntilAFrameCoversIt()
 
 void TestUnit3::minimisedClockWindowIsHidden()
 {
-    ClockDesktop desktop;
+    DesktopStandIn desktop;
     TForm3 clock(desktop);
     clock.show();
     QVERIFY(QTest::qWaitForWindowExposed(&clock));

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "util/errorbox.h"
-#include "clock/clockdesktop.h"
+#include "tests/desktop/desktopstandin.h"
 #include "clock/clocktick.h"
 #include "settings/unit1.h"
 #include "clock/unit3.h"
@@ -31,7 +31,7 @@ struct FormsFixture
         about = std::make_unique<QDialog>();
         form3 = std::make_unique<TForm3>(desktop);
         // Not started: the tests drive the timers' handlers themselves.
-        form1 = std::make_unique<TForm1>(*about, *form3);
+        form1 = std::make_unique<TForm1>(*about, *form3, desktop);
     }
 
     // Shows the settings window until its first paint has handed over to the clock, then closes
@@ -104,8 +104,8 @@ struct FormsFixture
     const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
     QTemporaryDir dir;
     QSignalSpy errors{&ErrorBox::instance(), &ErrorBox::shown};
-    // Offscreen, the window moves itself and has no taskbar to be kept out of.
-    ClockDesktop desktop;
+    // Offscreen there is no tray or window manager to ask: the stand-in keeps what was asked.
+    DesktopStandIn desktop;
     // The settings window goes first, as in the program.
     std::unique_ptr<QDialog> about;
     std::unique_ptr<TForm3> form3;

@@ -20,6 +20,9 @@ private slots:
     void clockMenuItemsRunTheirHandlers();
     void settingsEntryRestoresAMinimisedWindow();
     void iconCarriesTheClockTextAsItsTip();
+    void whatTheDesktopTells_data();
+    void whatTheDesktopTells();
+    void iconAddedAndRemoved();
 
 private:
     QMenu *openPopup()
@@ -115,11 +118,76 @@ void TestTrayMenu::iconCarriesTheClockTextAsItsTip()
     TForm1 &f = *m_f->form1;
     f.CheckBox2Click();  // the icon, as the start-up load adds it
     TrayTip = QStringLiteral("@100://10");
-    QVERIFY(f.TrayMessage(NotifyIcon::Modify));
-    QCOMPARE(f.findChild<QSystemTrayIcon *>()->toolTip(), QStringLiteral("@100://10"));
+    QVERIFY(f.TrayMessage(TForm1::NIM_MODIFY));
+    QCOMPARE(m_f->desktop.tip, QStringLiteral("@100://10"));
     TrayTip = QStringLiteral("@100://11");
-    f.TrayMessage(NotifyIcon::Modify);
-    QCOMPARE(f.findChild<QSystemTrayIcon *>()->toolTip(), QStringLiteral("@100://11"));
+    f.TrayMessage(TForm1::NIM_MODIFY);
+    QCOMPARE(m_f->desktop.tip, QStringLiteral("@100://11"));
+}
+
+void TestTrayMenu::whatTheDesktopTells_data()
+{
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("settingsShown");
+    QTest::addColumn<bool>("clockShown");
+    QTest::addColumn<bool>("clockShownAfter");
+    QTest::addColumn<bool>("clockBroughtHere");
+    QTest::newRow("the icon double-clicked: the clock instead of the settings")
+        << "activated" << true << false << true << true;
+    QTest::newRow("the icon double-clicked, the clock already up: brought to the user")
+        << "activated" << false << true << true << true;
+    QTest::newRow("the icon's menu wanted: the clock closed") << "menu" << false << true << false << false;
+    QTest::newRow("the icon's menu wanted, the clock closed already") << "menu" << false << false << false << false;
+    QTest::newRow("a second start: the clock brought forward") << "activation" << false << false << true << true;
+    QTest::newRow("a second start over the settings: the clock instead")
+        << "activation" << true << false << true << true;
+}
+
+// What the desktop's door tells the settings window, and what the window does with it.
+void TestTrayMenu::whatTheDesktopTells()
+{
+    QFETCH(QString, told);
+    QFETCH(bool, settingsShown);
+    QFETCH(bool, clockShown);
+    QFETCH(bool, clockShownAfter);
+    QFETCH(bool, clockBroughtHere);
+    TForm1 &f = *m_f->form1;
+    TForm3 &clock = *m_f->form3;
+    m_f->passFirstPaint();
+    if (settingsShown) {
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+    }
+    if (clockShown) {
+        clock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    }
+    m_f->desktop.broughtHere.clear();
+    if (told == QLatin1String("activated"))
+        emit m_f->desktop.iconActivated();
+    else if (told == QLatin1String("menu"))
+        emit m_f->desktop.iconMenuRequested();
+    else
+        emit m_f->desktop.activationRequested();
+    QTRY_COMPARE(clock.isVisible(), clockShownAfter);
+    QCOMPARE(f.isVisible(), settingsShown && told == QLatin1String("menu"));
+    QCOMPARE(m_f->desktop.broughtHere.contains(&clock), clockBroughtHere);
+}
+
+// The start-up load adds the icon with the menu the window gave the desktop; the window's end
+// removes it.
+void TestTrayMenu::iconAddedAndRemoved()
+{
+    TForm1 &f = *m_f->form1;
+    QCOMPARE(m_f->desktop.menu.data(), f.PopupMenu1);
+    QVERIFY(!m_f->desktop.picture.isNull());
+    QVERIFY(!m_f->desktop.added);
+    f.Timer1Timer();
+    QVERIFY(m_f->desktop.added);
+    QCOMPARE(m_f->desktop.adds, 1);
+    f.close();
+    QVERIFY(!m_f->desktop.added);
+    QCOMPARE(m_f->desktop.removals, 1);
 }
 
 QTEST_MAIN(TestTrayMenu)

@@ -41,6 +41,8 @@ void feed(SessionModel &model, const QString &events)
             model.itemRegistered();
         else if (word == QLatin1String("refused"))
             model.itemRefused();
+        else if (word == QLatin1String("withdrawn"))
+            model.itemWithdrawn();
         else if (word == QLatin1String("xembed"))
             model.xembedTray(true);
         else if (word == QLatin1String("xembed-gone"))
@@ -78,6 +80,9 @@ void TestSessionModel::answers_data()
                                                << true << false;
     QTest::newRow("host, item still on its way") << "bus watcher host registering" << Tray::StatusNotifier << false
                                                  << false;
+    // The icon removed and added again: the watcher has let go of it and is asked anew.
+    QTest::newRow("taken, then withdrawn: registered anew") << "bus watcher host registering registered withdrawn"
+                                                            << Tray::StatusNotifier << false << true;
     QTest::newRow("watcher late") << "bus xembed-gone watcher host registering registered" << Tray::StatusNotifier
                                   << true << false;
     QTest::newRow("host late") << "bus watcher registering registered host" << Tray::StatusNotifier << true << false;

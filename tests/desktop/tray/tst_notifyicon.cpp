@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The tray icon: its mouse actions where no StatusNotifierItem host runs (an XEmbed tray), and its
-// tip held still while a tray menu is open, and its item following the session on a private bus,
-// where the test plays the tray's watcher and host.
+// The tray icon: its mouse actions where no StatusNotifierItem host runs (an XEmbed tray), its tip
+// held still while a tray menu is open and current where the icon moves, and its item following
+// the session on a private bus, where the test plays the tray's watcher and host. The XEmbed tray
+// is the test's own, on a private X display; Qt's icon itself is the offscreen platform's.
 #include "tests/desktop/privatebus.h"
+#include "tests/desktop/x11/privatedisplay.h"
 #include "desktop/session/sessiondriver.h"
 #include "desktop/tray/notifyicon.h"
 
@@ -65,17 +67,51 @@ class TestNotifyIcon : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void mouseActions_data();
     void mouseActions();
     void tipHeldWhileTrayMenuOpen();
+    void xembedIconShowsTheCurrentTip_data();
+    void xembedIconShowsTheCurrentTip();
     void itemFollowsTheSession_data();
     void itemFollowsTheSession();
+
+private:
+    // The test's XEmbed tray takes the notification area's selection, or gives it up.
+    void takeTray(bool take);
+    static QIcon picture();
+
+    StandInConnection m_x;
+    xcb_window_t m_tray = 0;
 };
 
 void TestNotifyIcon::initTestCase()
 {
-    // The XEmbed tray is looked for on no display here.
-    qunsetenv("DISPLAY");
+    QVERIFY(m_x.open());
+    m_tray = xcb_generate_id(m_x.connection());
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_x.connection())).data;
+    xcb_create_window(m_x.connection(), XCB_COPY_FROM_PARENT, m_tray, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    m_x.sync();
+}
+
+void TestNotifyIcon::cleanup()
+{
+    takeTray(false);
+}
+
+void TestNotifyIcon::takeTray(bool take)
+{
+    xcb_set_selection_owner(m_x.connection(), take ? m_tray : xcb_window_t(XCB_WINDOW_NONE),
+                            m_x.atom("_NET_SYSTEM_TRAY_S0"), XCB_CURRENT_TIME);
+    m_x.sync();
+}
+
+QIcon TestNotifyIcon::picture()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    return QIcon(picture);
 }
 
 void TestNotifyIcon::mouseActions_data()
@@ -96,9 +132,9 @@ void TestNotifyIcon::mouseActions()
     QFETCH(int, doubleClicks);
     QFETCH(int, contextRequests);
     QMenu menu;
-    QPixmap picture(16, 16);
-    picture.fill(Qt::red);
-    NotifyIcon icon(QIcon(picture), &menu);
+    SessionDriver session{QString()};
+    session.start();
+    NotifyIcon icon(picture(), &menu, session);
     icon.send(NotifyIcon::Add);
     QSignalSpy doubleClicked(&icon, &NotifyIcon::doubleClicked);
     QSignalSpy contextRequested(&icon, &NotifyIcon::contextRequested);
@@ -116,12 +152,14 @@ void TestNotifyIcon::tipHeldWhileTrayMenuOpen()
 {
     QMenu menu;
     QAction *settings = menu.addAction(QStringLiteral("Ein&stellungen"));
-    QPixmap picture(16, 16);
-    picture.fill(Qt::red);
-    NotifyIcon icon(QIcon(picture), &menu);
+    SessionDriver session{QString()};
+    session.start();
+    NotifyIcon icon(picture(), &menu, session);
     auto *trayIcon = icon.findChild<QSystemTrayIcon *>();
     QVERIFY(trayIcon);
+    takeTray(true);
     icon.send(NotifyIcon::Add);
+    QTRY_VERIFY(trayIcon->isVisible());
     icon.send(NotifyIcon::Modify, QStringLiteral("@100://10"));
     QCOMPARE(trayIcon->toolTip(), QStringLiteral("@100://10"));
 
@@ -145,18 +183,58 @@ void TestNotifyIcon::tipHeldWhileTrayMenuOpen()
     QCOMPARE(trayIcon->toolTip(), QStringLiteral("@100://14"));
 }
 
+void TestNotifyIcon::xembedIconShowsTheCurrentTip_data()
+{
+    QTest::addColumn<bool>("menuOpen");
+    QTest::addColumn<QString>("shownAtMove");
+    QTest::newRow("an XEmbed tray appears") << false << "@100://11";
+    // The tip held still by an open menu is the one the icon shows there, until the menu closes.
+    QTest::newRow("an XEmbed tray appears while a menu holds the tip") << true << "@100://10";
+}
+
+// Qt's icon, hidden while no tray takes it, shows the reading of the moment it is put in the tray,
+// not the one it had when it was last shown, nor none until the next change.
+void TestNotifyIcon::xembedIconShowsTheCurrentTip()
+{
+    QFETCH(bool, menuOpen);
+    QFETCH(QString, shownAtMove);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Ein&stellungen"));
+    SessionDriver session{QString()};
+    session.start();
+    NotifyIcon icon(picture(), &menu, session);
+    auto *trayIcon = icon.findChild<QSystemTrayIcon *>();
+    QVERIFY(trayIcon);
+    icon.send(NotifyIcon::Add);
+    icon.send(NotifyIcon::Modify, QStringLiteral("@100://10"));
+    if (menuOpen)
+        emit menu.aboutToShow();
+    icon.send(NotifyIcon::Modify, QStringLiteral("@100://11"));
+    QVERIFY(!trayIcon->isVisible());
+
+    takeTray(true);
+    QTRY_VERIFY(trayIcon->isVisible());
+    QCOMPARE(trayIcon->toolTip(), shownAtMove);
+    if (menuOpen) {
+        emit menu.aboutToHide();
+        QCOMPARE(trayIcon->toolTip(), QStringLiteral("@100://11"));
+    }
+}
+
 void TestNotifyIcon::itemFollowsTheSession_data()
 {
     QTest::addColumn<bool>("picky");
     QTest::addColumn<bool>("hostName");
     QTest::addColumn<bool>("hostRegisters");
+    QTest::addColumn<bool>("addedAgain");
     QTest::addColumn<int>("taken");
     QTest::addColumn<bool>("shown");
     // A host that comes later finds the item at the watcher.
-    QTest::newRow("a watcher without a host takes the item at once") << false << false << false << 1 << false;
-    QTest::newRow("a watcher with a host: the icon shown") << false << true << false << 1 << true;
+    QTest::newRow("a watcher without a host takes the item at once") << false << false << false << false << 1 << false;
+    QTest::newRow("a watcher with a host: the icon shown") << false << true << false << false << 1 << true;
     QTest::newRow("turned away until a host registers, then taken")
-        << true << true << true << 1 << true;
+        << true << true << true << false << 1 << true;
+    QTest::newRow("removed and added again: taken anew") << false << true << false << true << 2 << true;
 }
 
 void TestNotifyIcon::itemFollowsTheSession()
@@ -164,6 +242,7 @@ void TestNotifyIcon::itemFollowsTheSession()
     QFETCH(bool, picky);
     QFETCH(bool, hostName);
     QFETCH(bool, hostRegisters);
+    QFETCH(bool, addedAgain);
     QFETCH(int, taken);
     QFETCH(bool, shown);
     PrivateBus bus;
@@ -172,9 +251,7 @@ void TestNotifyIcon::itemFollowsTheSession()
     session.start();
     QMenu menu;
     menu.addAction(QStringLiteral("B&eenden"));
-    QPixmap picture(16, 16);
-    picture.fill(Qt::red);
-    NotifyIcon icon(QIcon(picture), &menu);
+    NotifyIcon icon(picture(), &menu, session);
     icon.send(NotifyIcon::Add);
     QTRY_VERIFY(session.model().busUp());
 
@@ -190,10 +267,29 @@ void TestNotifyIcon::itemFollowsTheSession()
         QTRY_COMPARE(watcher.refused, 1);
         watcher.registerHost();
     }
+    if (addedAgain) {
+        QTRY_COMPARE(watcher.taken, 1);
+        QTRY_VERIFY(icon.shownInTray());
+        icon.send(NotifyIcon::Delete);
+        QVERIFY(!icon.shownInTray());
+        icon.send(NotifyIcon::Add);
+    }
     QTRY_COMPARE(watcher.taken, taken);
     QTRY_COMPARE(icon.shownInTray(), shown);
     watcherBus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
 }
 
-QTEST_MAIN(TestNotifyIcon)
+// The private display is for the XEmbed tray's selection alone: the widgets stay offscreen.
+int main(int argc, char *argv[])
+{
+    PrivateDisplay display;
+    if (!display.start()) {
+        qCritical("no private X display: is Xvfb installed?");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestNotifyIcon test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_notifyicon.moc"

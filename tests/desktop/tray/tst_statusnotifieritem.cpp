@@ -68,7 +68,6 @@ void TestStatusNotifierItem::registration()
     QTRY_COMPARE(registered.count() + refused.count(), 1);
 
     QCOMPARE(registered.count(), taken ? 1 : 0);
-    QCOMPARE(m_item->isRegistered(), taken);
     if (!taken)
         QVERIFY2(refused.at(0).at(0).toString().contains(why), qPrintable(refused.at(0).at(0).toString()));
 }
@@ -108,7 +107,6 @@ void TestStatusNotifierItem::lateAnswerIsHeard()
     m_item->registerOn(m_itemBus);
     QTRY_COMPARE(registered.count(), 1);
     QCOMPARE(refused.count(), 0);
-    QVERIFY(m_item->isRegistered());
 }
 
 void TestStatusNotifierItem::unansweredRegistrationHoldsNothing()
@@ -126,7 +124,6 @@ void TestStatusNotifierItem::unansweredRegistrationHoldsNothing()
     QTRY_VERIFY(ticksAtRefusal >= 0);
     // The GUI thread went on with its timers while the watcher kept silent.
     QVERIFY2(ticksAtRefusal > 0, "the timer never fired before the refusal");
-    QVERIFY(!m_item->isRegistered());
 }
 
 void TestStatusNotifierItem::earlierAttemptsAnswerCountsForNothing_data()
@@ -152,7 +149,6 @@ void TestStatusNotifierItem::earlierAttemptsAnswerCountsForNothing()
         m_watcher->refuseHeld(0);
         m_watcher->answerHeld(1);
         QTRY_COMPARE(registered.count(), 1);
-        QVERIFY(m_item->isRegistered());
     } else {
         m_item->withdraw();
         m_watcher->answerHeld(0);
@@ -160,7 +156,6 @@ void TestStatusNotifierItem::earlierAttemptsAnswerCountsForNothing()
         m_item->registerOn(m_itemBus);
         QTRY_COMPARE(m_watcher->held.size(), 2);
         QCOMPARE(registered.count(), 0);
-        QVERIFY(!m_item->isRegistered());
     }
     QCOMPARE(refused.count(), 0);
 }
@@ -195,17 +190,18 @@ void TestStatusNotifierItem::registerAgain()
         startWatcher(m_bus->connect(QStringLiteral("watcher")));
     }
     if (withdrawFirst) {
+        const QString service = m_item->serviceName();
         m_item->withdraw();
-        QVERIFY(!m_item->isRegistered());
+        QTRY_COMPARE(ownerOf(service), QString());
     }
     if (newConnection)
         m_itemBus = m_bus->connect(QStringLiteral("item"));
 
     QSignalSpy registered(m_item.get(), &StatusNotifierItem::registered);
     m_item->registerOn(m_itemBus);
-    QVERIFY(!m_item->isRegistered());
+    // Never within the call itself.
+    QCOMPARE(registered.count(), 0);
     QTRY_COMPARE(registered.count(), 1);
-    QVERIFY(m_item->isRegistered());
     QCOMPARE(m_watcher->services.last(), m_item->serviceName());
     QCOMPARE(ownerOf(m_item->serviceName()), m_itemBus.baseService());
     QCOMPARE(plain(itemProperty(QStringLiteral("Title"))).toString(), QStringLiteral("Varnholt Tickora"));
@@ -235,7 +231,6 @@ void TestStatusNotifierItem::goingLetsGoOfTheName()
         m_item.reset();
     } else {
         m_item->withdraw();
-        QVERIFY(!m_item->isRegistered());
     }
     QTRY_COMPARE(ownerOf(service), QString());
     QVERIFY(m_itemBus.isConnected());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Where a click is taken: pointer events as X servers report them, and as XWayland under sway
 // reports a click that comes with its motion.
-#include "clock/pointertrail.h"
+#include "desktop/x11/pointertrail.h"
 
 #include <QTest>
 

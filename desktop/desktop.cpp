@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The desktop's door.
+#include "desktop.h"
+
+Desktop::~Desktop() = default;
