@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The address list: each finished lookup replaces the list's lines.
+// The address list: each finished read of the interfaces replaces the list's lines.
 #include "addresslist.h"
 
 #include "localaddresses.h"

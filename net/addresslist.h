@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The address list of the settings window, refilled from a lookup of the host's own addresses.
+// The address list of the settings window, refilled from a read of the computer's own addresses.
 #pragma once
 
 #include <QObject>
@@ -13,7 +13,7 @@ class AddressList : public QObject
 public:
     AddressList(QListWidget *list, QObject *parent = nullptr);
 
-    // Starts a new lookup; the list is rebuilt from scratch when it answers, and emptied when
+    // Starts a new read; the list is rebuilt from scratch when it answers, and emptied when
     // it fails.
     void refresh();
 

@@ -1,47 +1,48 @@
 // SPDX-License-Identifier: MIT
-// The host's own IPv4 addresses from a lookup of its own name on a short-lived thread.
+// The computer's own IPv4 addresses from its interfaces, read on a short-lived thread.
 #include "localaddresses.h"
 
-#include <QSysInfo>
 #include <QThread>
-#include <QUrl>
 
 #include <arpa/inet.h>
+#include <cstring>
+#include <ifaddrs.h>
 #include <memory>
-#include <netdb.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
-QStringList FirstIPv4Addresses(const addrinfo *answer, int max)
+QStringList ChooseLocalAddresses(const ifaddrs *entries, int max)
 {
-    QStringList result;
-    for (const addrinfo *entry = answer; entry && result.size() < max; entry = entry->ai_next) {
-        if (entry->ai_family != AF_INET || !entry->ai_addr)
+    // The host's name is not asked: on many systems it resolves through the hosts file to a
+    // loopback address whatever the interfaces carry.
+    QStringList others;
+    QStringList loopback;
+    for (const ifaddrs *entry = entries; entry && others.size() < max; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || !(entry->ifa_flags & IFF_UP))
             continue;
+        sockaddr_in address;
+        std::memcpy(&address, entry->ifa_addr, sizeof address);
         char text[INET_ADDRSTRLEN];
-        const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ai_addr);
-        if (!inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+        if (!inet_ntop(AF_INET, &address.sin_addr, text, sizeof text))
             continue;
+        // Reachable from this computer alone: no use to whoever reads the list.
+        const bool isLoopback = (entry->ifa_flags & IFF_LOOPBACK) || (ntohl(address.sin_addr.s_addr) >> 24) == 127;
+        QStringList &into = isLoopback ? loopback : others;
         const QString dotted = QString::fromLatin1(text);
-        if (!result.contains(dotted))
-            result << dotted;
+        if (!into.contains(dotted))
+            into << dotted;
     }
-    return result;
+    return (others.isEmpty() ? loopback : others).mid(0, qMax(0, max));
 }
 
-QStringList LookUpIPv4Addresses(const QString &hostName)
+QStringList ReadLocalAddresses()
 {
-    // A name in another script is looked up in its ASCII form, as the resolver knows it.
-    const QByteArray name = QUrl::toAce(hostName);
-    if (name.isEmpty())
+    ifaddrs *entries = nullptr;
+    if (getifaddrs(&entries) != 0)
         return {};
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *answer = nullptr;
-    if (getaddrinfo(name.constData(), nullptr, &hints, &answer) != 0)
-        return {};
-    const QStringList result = FirstIPv4Addresses(answer);
-    freeaddrinfo(answer);
-    return result;
+    const QStringList chosen = ChooseLocalAddresses(entries);
+    freeifaddrs(entries);
+    return chosen;
 }
 
 LocalAddressLookup::LocalAddressLookup(QObject *parent) : QObject(parent) {}
@@ -51,11 +52,10 @@ void LocalAddressLookup::refresh()
     if (m_pending)
         return;
     m_pending = true;
-    const QString name = m_hostName.isEmpty() ? QSysInfo::machineHostName() : m_hostName;
     auto result = std::make_shared<QStringList>();
     // The thread object outlives its thread and deletes itself afterwards; the answer reaches
-    // this object only if it still exists, so a lookup still running at exit harms nothing.
-    QThread *worker = QThread::create([name, result] { *result = LookUpIPv4Addresses(name); });
+    // this object only if it still exists, so a read still running at exit harms nothing.
+    QThread *worker = QThread::create([read = m_read, result] { *result = read(); });
     connect(worker, &QThread::finished, this, [this, result] {
         m_pending = false;
         emit finished(*result);

@@ -1,38 +1,44 @@
 // SPDX-License-Identifier: MIT
-// The host's own IPv4 addresses, looked up from its own name without blocking the clock.
+// The computer's own IPv4 addresses, read from its network interfaces without blocking the clock.
 #pragma once
 
 #include <QObject>
 #include <QStringList>
 
-struct addrinfo;
+#include <functional>
 
-// The first max distinct IPv4 addresses of a lookup's answer, in its order, in dotted decimal
-// form; other families are left out.
-QStringList FirstIPv4Addresses(const addrinfo *answer, int max = 3);
+struct ifaddrs;
 
-// Looks the name up and answers FirstIPv4Addresses of the result; empty when it fails. Blocks
-// while the resolver works.
-QStringList LookUpIPv4Addresses(const QString &hostName);
+// The addresses worth showing among the interfaces' entries (a getifaddrs list, in its order): the
+// IPv4 addresses of the interfaces that are up, each once, the first max of them in the entries'
+// order. Loopback addresses are shown only when no other interface carries one; entries of other
+// families and entries without an address are left out.
+QStringList ChooseLocalAddresses(const ifaddrs *entries, int max = 3);
+
+// ChooseLocalAddresses of the interfaces as they are now; empty when they cannot be read.
+QStringList ReadLocalAddresses();
 
 class LocalAddressLookup : public QObject
 {
     Q_OBJECT
 public:
+    using Reader = std::function<QStringList()>;
+
     explicit LocalAddressLookup(QObject *parent = nullptr);
 
-    // Starts a lookup of the host's own name on a thread of its own unless one is still under
-    // way; a slow resolver then costs nothing but a late list.
+    // Starts a read of the interfaces on a thread of its own unless one is still under way; a
+    // slow answer then costs nothing but a late list.
     void refresh();
 
-    // The name to look up; empty means the host's own name. Tests use it to feed a fixture.
-    void setHostName(const QString &name) { m_hostName = name; }
+    // Where the addresses come from, ReadLocalAddresses unless a test feeds its own. It runs on
+    // the lookup's thread.
+    void setReader(Reader read) { m_read = std::move(read); }
 
 signals:
-    // The addresses of the finished lookup; empty when it failed.
+    // The addresses of the finished read; empty when it failed.
     void finished(const QStringList &addresses);
 
 private:
     bool m_pending = false;
-    QString m_hostName;
+    Reader m_read = ReadLocalAddresses;
 };

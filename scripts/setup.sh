@@ -11,6 +11,8 @@ tickora_packages_test=(xvfb xauth openbox xdotool x11-utils imagemagick trayer d
 # The package test: dpkg-buildpackage with debhelper, lintian, man's check of the manual page, and
 # autopkgtest, whose test looks at the clock's window with x11-apps' xwd.
 tickora_packages_test+=(build-essential dpkg-dev debhelper fakeroot lintian man-db autopkgtest x11-apps)
+# The address tests' links in a network namespace of their own, made with iproute2's ip.
+tickora_packages_test+=(iproute2)
 
 tickora_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
