@@ -7,7 +7,6 @@
 #include "colorpanel.h"
 #include "util/dop1.h"
 #include "clock/placement.h"
-#include "startupload.h"
 #include "storedsettings.h"
 #include "clock/unit3.h"
 #include "updown.h"
@@ -22,29 +21,29 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
 
-QString switchText(const QCheckBox *box)
+QString switchText(bool on)
 {
-    return box->isChecked() ? StoredSettings::SwitchOn : StoredSettings::SwitchOff;
+    return on ? StoredSettings::SwitchOn : StoredSettings::SwitchOff;
 }
 
 } // namespace
 
 void TForm1::storeSetting(Setting key, const QString &value)
 {
-    if (m_showingStored)
-        return;
     // The load's own failures are told at its end, and its controls show what it read.
     if (m_writer.write(key, value) || m_writer.failuresTold())
         return;
-    // Shown as if stored, a change would be lost at the next start without a word: the control
-    // shows what the store holds, as the next start would (one error box says why).
-    const QScopedValueRollback<bool> showing(m_showingStored, true);
-    m_load->showStored(key);
+    // Shown as if stored, a change would be lost at the next start without a word: the live
+    // setting and its control show what the store holds, as the next start would (one error box
+    // says why). That is no change of the user's: the control's own handler, which would store
+    // it, does not run for it.
+    const QSignalBlocker quiet(controlOf(key));
+    m_load.showStored(key);
     // A held arrow would step on behind the box, which takes the release away from it, each step
     // refused again.
     UpDown1->letGo();
@@ -52,38 +51,46 @@ void TForm1::storeSetting(Setting key, const QString &value)
 
 void TForm1::CheckBox1Click()
 {
-    storeSetting(Setting::StayOnTop, switchText(CheckBox1));
+    m_settings.setStayOnTop(CheckBox1->isChecked());
+    storeSetting(Setting::StayOnTop, switchText(m_settings.stayOnTop()));
+}
+
+void TForm1::storeStayOnTop()
+{
+    CheckBox1Click();
 }
 
 // The tray icon's switch, hidden and always on: the start-up load runs it to add the icon.
 void TForm1::CheckBox2Click()
 {
-    TrayMessage(CheckBox2->isChecked() ? NIM_ADD : NIM_DELETE);
+    TrayMessage(m_settings.trayIconWanted() ? NIM_ADD : NIM_DELETE);
     TrayMessage(NIM_MODIFY);
 }
 
 void TForm1::CheckBox4Click()
 {
-    storeSetting(Setting::TextBorder, switchText(CheckBox4));
+    m_settings.setTextBorder(CheckBox4->isChecked());
+    storeSetting(Setting::TextBorder, switchText(m_settings.textBorder()));
 }
 
+// The clock's status bar follows the live setting (bindLiveSettings), before the switch is stored.
 void TForm1::CheckBox5Click()
 {
-    // The bar first: a change the store refuses sets the box back, which runs this handler for
-    // the stored state, bar and all, from inside the store.
-    m_clockWindow.setStatusBarShown(CheckBox5->isChecked());
-    storeSetting(Setting::StatusBar, switchText(CheckBox5));
+    m_settings.setStatusBar(CheckBox5->isChecked());
+    storeSetting(Setting::StatusBar, switchText(m_settings.statusBar()));
 }
 
 void TForm1::ComboBox1Change()
 {
     m_clockWindow.hidePictureHolders();
-    storeSetting(Setting::Background, QString::number(ComboBox1->currentIndex()));
+    m_settings.setBackgroundIndex(ComboBox1->currentIndex());
+    storeSetting(Setting::Background, QString::number(m_settings.backgroundIndex()));
 }
 
 void TForm1::Memo1Change()
 {
-    storeSetting(Setting::PictureFile, Memo1->text());
+    m_settings.setPicturePath(Memo1->text());
+    storeSetting(Setting::PictureFile, m_settings.picturePath());
 }
 
 void TForm1::Button3Click()
@@ -101,36 +108,39 @@ void TForm1::Button3Click()
     activateWindow();
     if (confirmed)
         Memo1->setText(dialog->selectedFiles().constFirst());
-    if (!Dop1::FileReadable(Memo1->text()))
+    if (!Dop1::FileReadable(m_settings.picturePath()))
         return;
-    ComboBox1->setCurrentIndex(PictureFileIndex);
+    // Selected as code selects it: the clock draws the file from the next tick, nothing is stored.
+    m_settings.setBackgroundIndex(PictureFileIndex);
     // A file the user has just chosen is their pick of background, stored like a pick from the
     // list; otherwise the next start would fall back to the list's old entry.
     if (confirmed)
         ComboBox1Change();
 }
 
-bool TForm1::runColorDialog(ColorPanel *panel)
+std::optional<quint32> TForm1::runColorDialog()
 {
     QColorDialog *dialog = colorDialog();
     dialog->setCurrentColor(ColorFromValue(m_lastDialogColor));
     if (dialog->exec() != QDialog::Accepted)
-        return false;
+        return std::nullopt;
     m_lastDialogColor = ValueFromColor(dialog->selectedColor());
-    panel->setColor(m_lastDialogColor);
-    return true;
+    return m_lastDialogColor;
 }
 
+// Confirmed or not, the swatch's colour is stored.
 void TForm1::Button1Click()
 {
-    runColorDialog(Panel2);
-    storeSetting(Setting::TextColor, QString::number(Panel2->color()));
+    if (const std::optional<quint32> chosen = runColorDialog())
+        m_settings.setTextColor(*chosen);
+    storeSetting(Setting::TextColor, QString::number(m_settings.textColor()));
 }
 
 void TForm1::Button2Click()
 {
-    runColorDialog(Panel3);
-    storeSetting(Setting::BorderColor, QString::number(Panel3->color()));
+    if (const std::optional<quint32> chosen = runColorDialog())
+        m_settings.setBorderColor(*chosen);
+    storeSetting(Setting::BorderColor, QString::number(m_settings.borderColor()));
 }
 
 void TForm1::UpDown1Click(bool)
@@ -138,11 +148,17 @@ void TForm1::UpDown1Click(bool)
     Edit2->setText(QString::number(UpDown1->position()));
 }
 
+void TForm1::setFontSizeSpinner(int points)
+{
+    UpDown1->setPosition(points);
+}
+
 void TForm1::Edit2Change()
 {
     if (!Dop1::IsInteger(Edit2->text()))
         Edit2->setText(StoredSettings::designed(Setting::FontSize));
-    storeSetting(Setting::FontSize, Edit2->text());
+    m_settings.setFontSizeText(Edit2->text());
+    storeSetting(Setting::FontSize, m_settings.fontSizeText());
 }
 
 void TForm1::clockMoved(QPoint place)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The start-up load: first-run defaults, the zone offset, the stored settings into the controls,
+// The start-up load: first-run defaults, the zone offset, the stored settings into the live settings,
 // the clock's place, the tray icon and the address list.
 #include "startupload.h"
 
@@ -10,6 +10,7 @@
 #include "util/logcategories.h"
 #include "clock/placement.h"
 #include "util/settingsstore.h"
+#include "settingsmodel.h"
 #include "storedsettings.h"
 #include "util/tickoraerror.h"
 
@@ -55,35 +56,38 @@ void StartupLoad::show(Setting key, const QString &text)
         // At least the minimum; anything else gives the default. No upper limit: the spinner
         // shows its own.
         const std::optional<qint32> points = Dop1::TryTextToInt(text);
-        if (points && *points >= StoredSettings::FontSizeMinimum)
-            m_targets.setFontSize(text, *points);
-        else
-            m_targets.setFontSize(QString::number(StoredSettings::FontSizeDefault), StoredSettings::FontSizeDefault);
+        if (points && *points >= StoredSettings::FontSizeMinimum) {
+            m_actions.setFontSizeSpinner(*points);
+            m_settings.setFontSizeText(text);
+        } else {
+            m_actions.setFontSizeSpinner(StoredSettings::FontSizeDefault);
+            m_settings.setFontSizeText(QString::number(StoredSettings::FontSizeDefault));
+        }
         break;
     }
     case Setting::StatusBar:
-        m_targets.setStatusBarSwitch(StoredSettings::switchedOn(text));
+        m_settings.setStatusBar(StoredSettings::switchedOn(text));
         break;
     case Setting::StayOnTop:
-        m_targets.setStayOnTopSwitch(StoredSettings::switchedOn(text));
+        m_settings.setStayOnTop(StoredSettings::switchedOn(text));
         break;
     case Setting::TextBorder:
-        m_targets.setTextBorderSwitch(StoredSettings::switchedOn(text));
+        m_settings.setTextBorder(StoredSettings::switchedOn(text));
         break;
     case Setting::Background: {
         // An index that is not an integer or out of range selects nothing.
         const std::optional<qint32> index = Dop1::TryTextToInt(text);
-        m_targets.setBackgroundIndex(index && *index >= 0 && *index <= PictureFileIndex ? *index : -1);
+        m_settings.setBackgroundIndex(index && *index >= 0 && *index <= PictureFileIndex ? *index : -1);
         break;
     }
     case Setting::PictureFile:
-        m_targets.setPicturePath(text);
+        m_settings.setPicturePath(text);
         break;
     case Setting::TextColor:
-        m_targets.setTextColor(quint32(Dop1::AtoL(text)));
+        m_settings.setTextColor(quint32(Dop1::AtoL(text)));
         break;
     case Setting::BorderColor:
-        m_targets.setBorderColor(quint32(Dop1::AtoL(text)));
+        m_settings.setBorderColor(quint32(Dop1::AtoL(text)));
         break;
     case Setting::Reset:
     case Setting::Position:
@@ -135,8 +139,7 @@ void StartupLoad::run()
     };
 
     // The offset in force now.
-    m_targets.setZoneOffset(SampleClock().zoneOffset);
-    m_offsetLoaded = true;
+    m_settings.setZoneOffset(SampleClock().zoneOffset);
 
     show(Setting::FontSize, loaded(Setting::FontSize));
     show(Setting::StatusBar, loaded(Setting::StatusBar));
@@ -159,11 +162,11 @@ void StartupLoad::run()
         // A place that cannot be read is no place: the clock goes where it was designed to.
         qCInfo(lcSettings, "the clock's stored place is not used: %s", qPrintable(error.message()));
     }
-    m_targets.setClockPlace(place);
+    m_actions.placeClock(place);
 
-    m_targets.storeStayOnTop();
-    m_targets.addTrayIcon();
-    m_targets.listLocalAddresses();
+    m_actions.storeStayOnTop();
+    m_actions.addTrayIcon();
+    m_actions.listLocalAddresses();
 
     const QStringList errors = std::exchange(m_errors, {});
     for (const QString &message : errors)

@@ -5,18 +5,17 @@
 #include "net/addresslist.h"
 #include "clock/clocktick.h"
 #include "clock/unit3.h"
-#include "controlsview.h"
 #include "util/errorbox.h"
 #include "util/freememory.h"
-#include "startupload.h"
 
+#include <QStatusBar>
 #include <QTimer>
 
 void TForm1::Timer1Timer()
 {
     // The load runs once.
     Timer1->stop();
-    m_load->run();
+    m_load.run();
     // The start's temporary memory (file reading, font matching, the first paints) is not
     // needed again once the clock has settled.
     QTimer::singleShot(2000, this, [] { ReturnFreeMemory(); });
@@ -29,7 +28,7 @@ void TForm1::Timer2Timer()
     ClockTick &tick = m_clockWindow.tick();
     Timer2->stop();
     try {
-        tick.run(*m_controls, *m_controls);
+        tick.run(m_settings, *this);
         m_lastTickError.clear();
     } catch (const std::exception &error) {
         reportTickError(ErrorMessage(error));
@@ -55,7 +54,24 @@ void TForm1::Timer3Timer()
         ListLocalAddresses();
 }
 
+// The settings window shows its line when it is shown (showEvent), not before.
+bool TForm1::settingsStatusLineShown() const
+{
+    return StatusBar1->isVisible();
+}
+
+void TForm1::setSettingsStatusLine(const QString &line)
+{
+    if (StatusBar1->currentMessage() != line)
+        StatusBar1->showMessage(line);
+}
+
 void TForm1::ListLocalAddresses()
 {
     m_addresses->refresh();
+}
+
+void TForm1::listLocalAddresses()
+{
+    ListLocalAddresses();
 }

@@ -57,6 +57,17 @@ bool TForm1::TrayMessage(TrayIconMessage message)
     return false;
 }
 
+// The tick's newest clock text is the icon's tip.
+void TForm1::refreshTray()
+{
+    TrayMessage(NIM_MODIFY);
+}
+
+void TForm1::addTrayIcon()
+{
+    CheckBox2Click();
+}
+
 void TForm1::WMTrayNotifyDoubleClick()
 {
     showClockInstead();

@@ -6,10 +6,8 @@
 #include "net/addresslist.h"
 #include "resources/art.h"
 #include "colorpanel.h"
-#include "controlsview.h"
 #include "resources/designfont.h"
 #include "focusmarkstyle.h"
-#include "startupload.h"
 #include "storedsettings.h"
 #include "clock/tickschedule.h"
 #include "clock/unit3.h"
@@ -101,9 +99,8 @@ TForm1::TForm1(QDialog &aboutWindow, TForm3 &clockWindow, Desktop &desktop, QWid
     nameControls();
     createMenu();
     setTabOrder();
-    m_controls = std::make_unique<ControlsView>(*this);
-    m_load = std::make_unique<StartupLoad>(*m_controls, m_writer);
     connectHandlers();
+    bindLiveSettings();
     createTrayIcon();
     m_addresses = new AddressList(ListBox1, this);
 
@@ -127,11 +124,11 @@ void TForm1::createControls()
     Panel1->setGeometry(8, 8, 305, 273);
 
     CheckBox1 = makeCheckBox(QStringLiteral("CheckBox1"), QStringLiteral("Always stay on top"), {24, 8, 161, 17}, Panel1);
-    CheckBox1->setChecked(StoredSettings::switchedOn(StoredSettings::designed(Setting::StayOnTop)));
+    CheckBox1->setChecked(m_settings.stayOnTop());
     CheckBox4 = makeCheckBox(QStringLiteral("CheckBox4"), QStringLiteral("Textborder on"), {24, 24, 137, 17}, Panel1);
-    CheckBox4->setChecked(StoredSettings::switchedOn(StoredSettings::designed(Setting::TextBorder)));
+    CheckBox4->setChecked(m_settings.textBorder());
     CheckBox5 = makeCheckBox(QStringLiteral("CheckBox5"), QStringLiteral("Show Statusbar"), {24, 40, 193, 17}, Panel1);
-    CheckBox5->setChecked(StoredSettings::switchedOn(StoredSettings::designed(Setting::StatusBar)));
+    CheckBox5->setChecked(m_settings.statusBar());
 
     Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("  Background :"), {16, 67}, Panel1, 86);
     ComboBox1 = new QComboBox(Panel1);
@@ -141,11 +138,11 @@ void TForm1::createControls()
     ComboBox1->addItems(BuiltInBackgroundNames());
     ComboBox1->addItem(QStringLiteral("BMP-File"));
     ComboBox1->setGeometry(88, 64, 113, 21);
-    ComboBox1->setCurrentIndex(StoredSettings::designed(Setting::Background).toInt());
+    ComboBox1->setCurrentIndex(m_settings.backgroundIndex());
     ComboBox1->setEditText(BuiltInBackgroundNames().first());
 
     Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("  BMP File :"), {32, 90}, Panel1, 86);
-    Memo1 = new QLineEdit(StoredSettings::designed(Setting::PictureFile), Panel1);
+    Memo1 = new QLineEdit(m_settings.picturePath(), Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(88, 88, 177, 17);
     Memo1->setEnabled(false);
@@ -162,7 +159,7 @@ void TForm1::createControls()
     Button3 = makeButton(QStringLiteral("Button3"), QStringLiteral("..."), {272, 88, 25, 25}, Panel1);
 
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Fontsize :"), {40, 115}, Panel1, 86);
-    Edit2 = new QLineEdit(StoredSettings::designed(Setting::FontSize), Panel1);
+    Edit2 = new QLineEdit(m_settings.fontSizeText(), Panel1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(88, 112, 25, 21);
     Edit2->setEnabled(false);
@@ -172,11 +169,11 @@ void TForm1::createControls()
     UpDown1->setGeometry(112, 112, 17, 21);
 
     Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Border"), {32, 144, 49, 25}, Panel1);
-    Panel3 = new ColorPanel(StoredSettings::designed(Setting::BorderColor).toUInt(), Panel1);
+    Panel3 = new ColorPanel(m_settings.borderColor(), Panel1);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setGeometry(88, 144, 41, 25);
     Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Text"), {32, 176, 49, 25}, Panel1);
-    Panel2 = new ColorPanel(StoredSettings::designed(Setting::TextColor).toUInt(), Panel1);
+    Panel2 = new ColorPanel(m_settings.textColor(), Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(88, 176, 41, 25);
 
@@ -188,16 +185,17 @@ void TForm1::createControls()
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::Button));
     ListBox1->setPalette(listPalette);
 
-    // Hidden controls that show state the window keeps in members of its own.
-    Edit1 = new QLineEdit(QString::number(m_zoneOffset), Panel1);
+    // Hidden controls that show live settings no user changes.
+    Edit1 = new QLineEdit(QString::number(m_settings.zoneOffset()), Panel1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->move(176, 8);
     Edit1->setEnabled(false);
     Edit1->hide();
     CheckBox2 = makeCheckBox(QStringLiteral("CheckBox2"), QStringLiteral("Im Systemtray anzeigen"), {176, 32, 121, 17}, Panel1);
-    CheckBox2->setChecked(true);
+    CheckBox2->setChecked(m_settings.trayIconWanted());
     CheckBox2->hide();
     CheckBox3 = makeCheckBox(QStringLiteral("CheckBox3"), QString(), {176, 48, 17, 17}, Panel1);
+    CheckBox3->setChecked(m_settings.firstPaintDone());
     CheckBox3->hide();
 
     BitBtn2 = makeButton(QStringLiteral("BitBtn2"), QStringLiteral("&Clock"), {320, 8, 89, 25}, this);
@@ -298,12 +296,6 @@ QFileDialog *TForm1::pictureDialog()
             preview->setPixmap(QPixmap::fromImage(image.scaled(preview->size() - QSize(4, 4), Qt::KeepAspectRatio)));
     });
     return OpenPictureDialog1;
-}
-
-void TForm1::setZoneOffset(int seconds)
-{
-    m_zoneOffset = seconds;
-    Edit1->setText(QString::number(seconds));
 }
 
 void TForm1::createTimers()

@@ -5,8 +5,11 @@
 // window's own events with the one way to the clock and the one way out.
 #pragma once
 
+#include "clock/livesettings.h"
 #include "util/errorbox.h"
+#include "settingsmodel.h"
 #include "settingswriter.h"
+#include "startupload.h"
 
 #include <QIcon>
 #include <QStringList>
@@ -31,14 +34,14 @@ class QTimer;
 
 class AddressList;
 class ColorPanel;
-class ControlsView;
 class Desktop;
-class StartupLoad;
 class TForm3;
 class UpDown;
 enum class Setting;
 
-class TForm1 : public QWidget
+// What the tick hands back and the load has done are the window's own: it is both one's outputs and
+// the other's actions, privately.
+class TForm1 : public QWidget, private TickOutputs, private StartupLoadActions
 {
     Q_OBJECT
 public:
@@ -81,18 +84,20 @@ public:
     // The same actions as PopupMenu1, popped up over the clock window.
     QMenu *clockMenu() const { return m_clockMenu; }
 
+    // The live settings, which the controls show.
+    SettingsModel &liveSettings() { return m_settings; }
+    const SettingsModel &liveSettings() const { return m_settings; }
     // Seconds to add to local time to reach UTC; shown in the hidden Edit1, never read from it.
-    int zoneOffset() const { return m_zoneOffset; }
-    void setZoneOffset(int seconds);
+    int zoneOffset() const { return m_settings.zoneOffset(); }
+    void setZoneOffset(int seconds) override;
 
     // The clock window at its stored place, or its designed one.
-    void placeClock(std::optional<QPoint> stored);
+    void placeClock(std::optional<QPoint> stored) override;
 
     // The messages of the notification area's icon: added, modified (its tip set to TrayTip) and
     // deleted. TrayMessage answers whether the tray took the message.
     enum TrayIconMessage { NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2 };
     bool TrayMessage(TrayIconMessage message);
-    const StartupLoad &startupLoad() const { return *m_load; }
     void ListLocalAddresses();
 
     // Controls of the window, by their designer names.
@@ -167,6 +172,11 @@ private:
         });
     }
     void setTabOrder();
+    // Each change of the live settings shown in its control.
+    void bindLiveSettings();
+    void showLiveValue(SettingsModel::Value value);
+    // The control that shows a stored setting, whose own signals a setting set back holds.
+    QObject *controlOf(Setting key) const;
 
     void FormPaint();
     // The clock window in this window's place; but for the first time, also brought to the user's
@@ -176,27 +186,34 @@ private:
     // The program ends: the one signal every exit path gives, once.
     void endProgram();
     void reportTickError(const QString &message);
-    bool runColorDialog(ColorPanel *panel);
+    // The colour dialog, opened with the colour last chosen in it; the colour chosen, if any.
+    std::optional<quint32> runColorDialog();
 
     // Stores a value through the one writer. A change the store refuses is not shown as if it
-    // had been made: its control shows the stored value again.
+    // had been made: the live setting is set back to the stored value, which its control shows
+    // without running its handler again.
     void storeSetting(Setting key, const QString &value);
+
+    // What the tick hands back.
+    bool settingsStatusLineShown() const override;
+    void setSettingsStatusLine(const QString &line) override;
+    void refreshTray() override;
+    // What the load has done.
+    void setFontSizeSpinner(int points) override;
+    void storeStayOnTop() override;
+    void addTrayIcon() override;
+    void listLocalAddresses() override;
 
     QDialog &m_aboutWindow;
     TForm3 &m_clockWindow;
     Desktop &m_desktop;
     QMenu *m_clockMenu = nullptr;
     AddressList *m_addresses = nullptr;
+    SettingsModel m_settings;
     SettingsWriter m_writer;
-    std::unique_ptr<ControlsView> m_controls;
-    std::unique_ptr<StartupLoad> m_load;
+    StartupLoad m_load{m_settings, *this, m_writer};
     quint32 m_lastDialogColor = 0;
     QString m_lastTickError;
-    int m_zoneOffset = 0;
-    // The first paint hands over to the clock, once; shown in the hidden CheckBox3.
-    bool m_firstPaintDone = false;
     bool m_clockHiddenWithProgram = false;
     bool m_ending = false;
-    // A control is being set back to its stored value: its handler has nothing new to store.
-    bool m_showingStored = false;
 };

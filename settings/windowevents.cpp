@@ -3,8 +3,6 @@
 // the one way from it to the clock and the one way to end the program.
 #include "unit1.h"
 
-#include "controlsview.h"
-
 #include "util/freememory.h"
 #include "clock/unit3.h"
 #include "desktop/desktop.h"
@@ -22,10 +20,9 @@ void TForm1::paintEvent(QPaintEvent *event)
 
 void TForm1::FormPaint()
 {
-    if (m_firstPaintDone)
+    if (m_settings.firstPaintDone())
         return;
-    m_firstPaintDone = true;
-    CheckBox3->setChecked(true);
+    m_settings.setFirstPaintDone();
     // Hiding a window from inside its own paint is left to the event loop.
     QTimer::singleShot(0, this, [this] {
         // The clock comes up at the place the load gives it: a first paint before the load's
@@ -55,7 +52,7 @@ void TForm1::placeClock(std::optional<QPoint> stored)
 void TForm1::showEvent(QShowEvent *event)
 {
     // The tick writes the status line only while it is seen: current at once when it is.
-    m_controls->setSettingsStatusLine(m_clockWindow.tick().settingsStatusLine());
+    setSettingsStatusLine(m_clockWindow.tick().settingsStatusLine());
     QWidget::showEvent(event);
     ListLocalAddresses();
     Timer3->start();

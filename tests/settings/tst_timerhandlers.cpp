@@ -196,19 +196,24 @@ void TestTimerHandlers::borderSwitch()
 
 void TestTimerHandlers::errorIsShownOnceAndTheClockGoesOn()
 {
-    m_f->form1->Edit2->blockSignals(true);
-    m_f->form1->Edit2->setText(QStringLiteral("abc"));
+    // A text no handler would leave there: set with the field's own handler held.
+    const auto fontSize = [this](const QString &text) {
+        const QSignalBlocker quiet(m_f->form1->Edit2);
+        m_f->form1->liveSettings().setFontSizeText(text);
+        QCOMPARE(m_f->form1->Edit2->text(), text);
+    };
+    fontSize(QStringLiteral("abc"));
     for (int i = 0; i < 5; ++i)
         tick();
     QCOMPARE(m_f->errors.count(), 1);
     QCOMPARE(m_f->errors.at(0).at(0).toString(), QStringLiteral("'abc' is not a valid integer value."));
     QVERIFY(m_f->form1->Timer2->isActive());
 
-    m_f->form1->Edit2->setText(QStringLiteral("20"));
+    fontSize(QStringLiteral("20"));
     tick();
     QVERIFY(!TrayTip.isEmpty());
     // After a good tick the same fault is news again.
-    m_f->form1->Edit2->setText(QStringLiteral("abc"));
+    fontSize(QStringLiteral("abc"));
     tick();
     QCOMPARE(m_f->errors.count(), 2);
 }
