@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The application object: turns any error from any handler into the standard error box.
+// The application object: turns any error from any handler into the standard error box, and keeps
+// the program out of the sessions a session manager saves.
 #include "tickoraapplication.h"
 #include "util/errorbox.h"
 
+#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -10,7 +12,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TickoraApplication::TickoraApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TickoraApplication::TickoraApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Qt answers every save of the session with the program's restart command and a hint that it
+    // set itself, and it sends the hint after either request. Both are served, so that a save of
+    // the one kind only is served too.
+    connect(this, &QGuiApplication::saveStateRequest, this, &TickoraApplication::stayOutOfSavedSession);
+    connect(this, &QGuiApplication::commitDataRequest, this, &TickoraApplication::stayOutOfSavedSession);
+}
+
+// A login starts the program from its autostart entry; a copy the session manager started there
+// again would be a second one, which only says that one runs. Nothing of a session is the
+// program's to restore (every setting is stored as it changes), so every copy, however it was
+// started, asks never to be started again. It asks no leave to interact with the user and holds
+// nothing up: the end of the session ends it at once.
+void TickoraApplication::stayOutOfSavedSession(QSessionManager &manager)
+{
+    manager.setRestartHint(QSessionManager::RestartNever);
+}
 
 bool TickoraApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The application object: an error that escapes an event handler still reaches the error box.
+// The application object: an error that escapes an event handler still reaches the error box, and
+// a session manager never starts the program again at a login.
 #pragma once
 
 #include <QApplication>
+
+class QSessionManager;
 
 class TickoraApplication : public QApplication
 {
@@ -17,4 +20,7 @@ public:
 
 signals:
     void terminationRequested();
+
+private:
+    static void stayOutOfSavedSession(QSessionManager &manager);
 };

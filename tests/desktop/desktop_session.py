@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The clock under a real X session manager (xsm): a checkpoint while the session goes on leaves
-the clock ticking with its tray icon; the end of the session ends the program and takes the icon
-away. xsm starts the clock itself from the session's start-up list, as a login would."""
+the clock ticking with its tray icon and the program out of the session saved; the end of the
+session ends the program and takes the icon away. xsm starts the clock itself from the session's
+start-up list, as a login would."""
 
 import os
 import subprocess
@@ -23,6 +24,15 @@ class SessionManager(unittest.TestCase):
         time.sleep(0.3)
         d.run(["xdotool", "mouseup", "1"])
 
+    def saved_session(self, d, name):
+        """The text of the session xsm saved under that name, once it has written it (in one go,
+        as its file is small)."""
+        path = os.path.join(d.env["HOME"], f".XSM-{name}")
+        if not os.path.exists(path):
+            return None
+        with open(path) as f:
+            return f.read()
+
     def test_checkpoint_keeps_the_clock_and_the_end_of_the_session_ends_it(self):
         with rig.Desktop(tray="sni") as d:
             with open(os.path.join(d.env["HOME"], ".xsmstartup"), "w") as f:
@@ -43,6 +53,9 @@ class SessionManager(unittest.TestCase):
             d.run(["xdotool", "type", "everyday"])
             d.click(dialog, 56, 136)
             rig.wait_until(lambda: d.window_name(manager) == "xsm: everyday", what="the checkpoint")
+            # xsm leaves a program that asks never to be restarted out of the session it saves.
+            saved = rig.wait_until(lambda: self.saved_session(d, "everyday"), what="the saved session")
+            self.assertNotIn(rig.TICKORA, saved)
             time.sleep(0.5)
 
             # The clock goes on as before: the icon is there, its tip and the frames move.

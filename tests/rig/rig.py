@@ -79,10 +79,11 @@ class Desktop:
     request, a session bus ('bus'), our StatusNotifierItem host on one ('sni'), a real desktop
     panel on one ('panel') or an XEmbed tray ('xembed'). tray_later, for the panel: the bus is
     there, and the panel comes when d.start_panel() brings it, as at a login whose panel starts
-    after the programs."""
+    after the programs. window_manager=False: no openbox, for a session that brings its own."""
 
-    def __init__(self, tray=None, width=1024, height=768, watcher_args=(), tray_later=False):
+    def __init__(self, tray=None, width=1024, height=768, watcher_args=(), tray_later=False, window_manager=True):
         self.tray = tray
+        self.window_manager = window_manager
         self.tray_later = tray_later
         # For tray='sni': how the watcher behaves (see sni_watcher.py).
         self.watcher_args = list(watcher_args)
@@ -110,8 +111,9 @@ class Desktop:
         self._make_home()
         self.display = self._start_xvfb()
         self.env["DISPLAY"] = self.display
-        self.spawn(["openbox", "--sm-disable"])
-        wait_until(lambda: self._wm_running(), timeout=10, what="openbox")
+        if self.window_manager:
+            self.spawn(["openbox", "--sm-disable"])
+            wait_until(lambda: self._wm_running(), timeout=10, what="openbox")
         if self.tray == "bus":
             self._start_bus()  # a session bus with no tray host on it
         if self.tray == "sni":
