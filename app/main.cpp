@@ -110,7 +110,8 @@ int main(int argc, char *argv[])
 
         form1->show();
         app.exec();
-        // The tray icon goes with the program on every path, the signals' too.
+        // The tray icon goes with the program on every path: a loop that ended without the window's
+        // close (Qt's own quit, at a session's end) has its close query run now.
         form1->FormCloseQuery();
     } catch (const std::exception &error) {
         // The event loop has ended: the box is shown and waited for here.

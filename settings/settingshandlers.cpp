@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The settings window's controls' handlers: every change is stored at once and seen by the next
-// tick; the clock's moves are stored alike. Its three buttons and the Enter key.
+// The settings window's controls' handlers: every change is set in the live settings, stored at
+// once and seen by the next tick; the clock's moves are stored alike. The Info button and the
+// Enter key.
 #include "unit1.h"
 
 #include "resources/art.h"
@@ -58,13 +59,6 @@ void TForm1::CheckBox1Click()
 void TForm1::storeStayOnTop()
 {
     CheckBox1Click();
-}
-
-// The tray icon's switch, hidden and always on: the start-up load runs it to add the icon.
-void TForm1::CheckBox2Click()
-{
-    TrayMessage(m_settings.trayIconWanted() ? NIM_ADD : NIM_DELETE);
-    TrayMessage(NIM_MODIFY);
 }
 
 void TForm1::CheckBox4Click()
@@ -164,18 +158,6 @@ void TForm1::Edit2Change()
 void TForm1::clockMoved(QPoint place)
 {
     storeSetting(Setting::Position, Placement::toText(place));
-}
-
-void TForm1::BitBtn2Click()
-{
-    showClockInstead();
-}
-
-// Runs from the menu's exit only: the Exit button closes the window as its close box does.
-void TForm1::BitBtn3Click()
-{
-    Timer1->stop();
-    endProgram();
 }
 
 void TForm1::BitBtn4Click()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The tray icon's side of the settings window: the icon and its messages, its mouse actions, and
-// its menu's entries, which the clock window's own menu shares.
+// The tray icon's side of the settings window, all of it: the icon and its messages, its switch,
+// its mouse actions, and its menu's entries, which the clock window's own menu shares. Its ways to
+// the clock and out of the program are the window's one way each (clockshow.cpp, programend.cpp).
 #include "unit1.h"
 
 #include "resources/art.h"
@@ -60,6 +61,13 @@ bool TForm1::TrayMessage(TrayIconMessage message)
 // The tick's newest clock text is the icon's tip.
 void TForm1::refreshTray()
 {
+    TrayMessage(NIM_MODIFY);
+}
+
+// The tray icon's switch, hidden and always on: the start-up load runs it to add the icon.
+void TForm1::CheckBox2Click()
+{
+    TrayMessage(m_settings.trayIconWanted() ? NIM_ADD : NIM_DELETE);
     TrayMessage(NIM_MODIFY);
 }
 

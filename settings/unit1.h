@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The settings window: the live settings, their handlers, the three timers, the tray icon's menu.
-// Its code lies in files by group: unit1.cpp builds it, settingshandlers.cpp holds the controls'
-// handlers, timerhandlers.cpp the timers', traymenu.cpp the tray's side and windowevents.cpp the
-// window's own events with the one way to the clock and the one way out.
+// The settings window: its controls, which show the live settings (settingsmodel.h), their
+// handlers, the three timers, the tray icon's menu. Its code lies in files by concern: unit1.cpp
+// builds it, binding.cpp shows the live settings in the controls, settingshandlers.cpp holds the
+// controls' handlers, timerhandlers.cpp the timers', traymenu.cpp the tray's side, clockshow.cpp
+// the one way to the clock, programend.cpp the one way out, windowevents.cpp its own events.
 #pragma once
 
 #include "clock/livesettings.h"

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The settings window's own events (the first paint, showing, hiding, minimising, closing), with
-// the one way from it to the clock and the one way to end the program.
+// The settings window's own events: the first paint, which hands over to the clock, showing,
+// hiding and minimising.
 #include "unit1.h"
 
 #include "util/freememory.h"
 #include "clock/unit3.h"
-#include "desktop/desktop.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
+#include <QEvent>
 #include <QPixmapCache>
 #include <QTimer>
 
@@ -31,22 +30,6 @@ void TForm1::FormPaint()
             ReportingErrors([this] { Timer1Timer(); });
         showClockInstead(ClockShow::FirstTime);
     });
-}
-
-void TForm1::showClockInstead(ClockShow how)
-{
-    hide();
-    m_clockWindow.show();
-    if (how == ClockShow::FirstTime)
-        return;
-    // Shown again while the user is on another workspace, it would come up where nobody sees it;
-    // it comes on top of the others and becomes the active window too.
-    m_desktop.bringHere(&m_clockWindow);
-}
-
-void TForm1::placeClock(std::optional<QPoint> stored)
-{
-    m_clockWindow.placeAt(stored);
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -81,26 +64,4 @@ void TForm1::changeEvent(QEvent *event)
         m_clockHiddenWithProgram = false;
         m_clockWindow.show();
     }
-}
-
-void TForm1::FormCloseQuery()
-{
-    TrayMessage(NIM_DELETE);
-    Timer2->stop();
-}
-
-// The close box, the Exit button, a close from code or from the session: the program ends.
-void TForm1::closeEvent(QCloseEvent *event)
-{
-    FormCloseQuery();
-    event->accept();
-    endProgram();
-}
-
-void TForm1::endProgram()
-{
-    // The menu's exit closes this window and then ends the program once more.
-    if (std::exchange(m_ending, true))
-        return;
-    emit terminateRequested();
 }
