@@ -6,7 +6,6 @@
 
 #include "clock/unit3.h"
 #include "colorpanel.h"
-#include "storedsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,86 +13,50 @@
 
 void TForm1::bindLiveSettings()
 {
-    connect(&m_settings, &SettingsModel::changed, this, [this](SettingsModel::Value value) {
-        ReportingErrors([&] { showLiveValue(value); });
+    // Each live setting's control: the one place that pairs them.
+    m_controlOf = {
+        {Setting::FontSize, Edit2},     {Setting::StatusBar, CheckBox5},   {Setting::StayOnTop, CheckBox1},
+        {Setting::TextBorder, CheckBox4}, {Setting::Background, ComboBox1}, {Setting::PictureFile, Memo1},
+        {Setting::TextColor, Panel2},   {Setting::BorderColor, Panel3},
+    };
+    for (auto it = m_controlOf.cbegin(); it != m_controlOf.cend(); ++it) {
+        const Setting key = it.key();
+        // The list's selection changes without its handler too (picked by its completion, or left
+        // by its field on losing the focus), and a swatch has no handler at all: what they show is
+        // the setting.
+        if (auto *list = qobject_cast<QComboBox *>(it.value()))
+            connect(list, &QComboBox::currentIndexChanged, &m_settings, [this, key](int index) { m_settings.set(key, index); });
+        else if (auto *swatch = qobject_cast<ColorPanel *>(it.value()))
+            connect(swatch, &ColorPanel::colorChanged, &m_settings, [this, key](quint32 color) { m_settings.set(key, color); });
+    }
+    connect(&m_settings, &SettingsModel::changed, this, [this](Setting key) {
+        ReportingErrors([&] { showLiveValue(key); });
     });
+    connect(&m_settings, &SettingsModel::zoneOffsetChanged, Edit1,
+            [this](int seconds) { Edit1->setText(QString::number(seconds)); });
+    connect(&m_settings, &SettingsModel::firstPaintHandedOver, CheckBox3, [this] { CheckBox3->setChecked(true); });
     // The clock's status bar follows the switch, however it was set: by a click, by the load, or
     // back to the stored state after a change the store refused.
-    connect(&m_settings, &SettingsModel::changed, &m_clockWindow, [this](SettingsModel::Value value) {
-        if (value == SettingsModel::Value::StatusBar)
+    connect(&m_settings, &SettingsModel::changed, &m_clockWindow, [this](Setting key) {
+        if (key == Setting::StatusBar)
             m_clockWindow.setStatusBarShown(m_settings.statusBar());
     });
-    // The list's selection changes without its handler too (picked by its completion, or left
-    // by its field on losing the focus): whatever it shows is the background.
-    connect(ComboBox1, &QComboBox::currentIndexChanged, &m_settings, &SettingsModel::setBackgroundIndex);
-    // A swatch has no handler of its own: what it shows is the colour.
-    connect(Panel2, &ColorPanel::colorChanged, &m_settings, &SettingsModel::setTextColor);
-    connect(Panel3, &ColorPanel::colorChanged, &m_settings, &SettingsModel::setBorderColor);
 }
 
 // A control set to the value it already shows gives no signal: its handler runs only for a real
 // change, as when the user makes it.
-void TForm1::showLiveValue(SettingsModel::Value value)
+void TForm1::showLiveValue(Setting key)
 {
-    using Value = SettingsModel::Value;
-    switch (value) {
-    case Value::FontSize:
-        Edit2->setText(m_settings.fontSizeText());
-        break;
-    case Value::ZoneOffset:
-        Edit1->setText(QString::number(m_settings.zoneOffset()));
-        break;
-    case Value::StayOnTop:
-        CheckBox1->setChecked(m_settings.stayOnTop());
-        break;
-    case Value::TextBorder:
-        CheckBox4->setChecked(m_settings.textBorder());
-        break;
-    case Value::StatusBar:
-        CheckBox5->setChecked(m_settings.statusBar());
-        break;
-    case Value::Background:
-        ComboBox1->setCurrentIndex(m_settings.backgroundIndex());
-        break;
-    case Value::PictureFile:
-        Memo1->setText(m_settings.picturePath());
-        break;
-    case Value::TextColor:
-        Panel2->setColor(m_settings.textColor());
-        break;
-    case Value::BorderColor:
-        Panel3->setColor(m_settings.borderColor());
-        break;
-    case Value::FirstPaint:
-        CheckBox3->setChecked(m_settings.firstPaintDone());
-        break;
-    }
-}
-
-QObject *TForm1::controlOf(Setting key) const
-{
-    switch (key) {
-    case Setting::FontSize:
-        return Edit2;
-    case Setting::StatusBar:
-        return CheckBox5;
-    case Setting::StayOnTop:
-        return CheckBox1;
-    case Setting::TextBorder:
-        return CheckBox4;
-    case Setting::Background:
-        return ComboBox1;
-    case Setting::PictureFile:
-        return Memo1;
-    case Setting::TextColor:
-        return Panel2;
-    case Setting::BorderColor:
-        return Panel3;
-    case Setting::Reset:
-    case Setting::Position:
-        break;
-    }
-    return nullptr;
+    QObject *control = m_controlOf.value(key);
+    const QVariant value = m_settings.value(key);
+    if (auto *box = qobject_cast<QCheckBox *>(control))
+        box->setChecked(value.toBool());
+    else if (auto *field = qobject_cast<QLineEdit *>(control))
+        field->setText(value.toString());
+    else if (auto *list = qobject_cast<QComboBox *>(control))
+        list->setCurrentIndex(value.toInt());
+    else if (auto *swatch = qobject_cast<ColorPanel *>(control))
+        swatch->setColor(value.toUInt());
 }
 
 void TForm1::setZoneOffset(int seconds)

@@ -43,7 +43,7 @@ void TForm1::storeSetting(Setting key, const QString &value)
     // setting and its control show what the store holds, as the next start would (one error box
     // says why). That is no change of the user's: the control's own handler, which would store
     // it, does not run for it.
-    const QSignalBlocker quiet(controlOf(key));
+    const QSignalBlocker quiet(m_controlOf.value(key));
     m_load.showStored(key);
     // A held arrow would step on behind the box, which takes the release away from it, each step
     // refused again.
@@ -52,7 +52,7 @@ void TForm1::storeSetting(Setting key, const QString &value)
 
 void TForm1::CheckBox1Click()
 {
-    m_settings.setStayOnTop(CheckBox1->isChecked());
+    m_settings.set(Setting::StayOnTop, CheckBox1->isChecked());
     storeSetting(Setting::StayOnTop, switchText(m_settings.stayOnTop()));
 }
 
@@ -63,27 +63,27 @@ void TForm1::storeStayOnTop()
 
 void TForm1::CheckBox4Click()
 {
-    m_settings.setTextBorder(CheckBox4->isChecked());
+    m_settings.set(Setting::TextBorder, CheckBox4->isChecked());
     storeSetting(Setting::TextBorder, switchText(m_settings.textBorder()));
 }
 
 // The clock's status bar follows the live setting (bindLiveSettings), before the switch is stored.
 void TForm1::CheckBox5Click()
 {
-    m_settings.setStatusBar(CheckBox5->isChecked());
+    m_settings.set(Setting::StatusBar, CheckBox5->isChecked());
     storeSetting(Setting::StatusBar, switchText(m_settings.statusBar()));
 }
 
 void TForm1::ComboBox1Change()
 {
     m_clockWindow.hidePictureHolders();
-    m_settings.setBackgroundIndex(ComboBox1->currentIndex());
+    m_settings.set(Setting::Background, ComboBox1->currentIndex());
     storeSetting(Setting::Background, QString::number(m_settings.backgroundIndex()));
 }
 
 void TForm1::Memo1Change()
 {
-    m_settings.setPicturePath(Memo1->text());
+    m_settings.set(Setting::PictureFile, Memo1->text());
     storeSetting(Setting::PictureFile, m_settings.picturePath());
 }
 
@@ -105,7 +105,7 @@ void TForm1::Button3Click()
     if (!Dop1::FileReadable(m_settings.picturePath()))
         return;
     // Selected as code selects it: the clock draws the file from the next tick, nothing is stored.
-    m_settings.setBackgroundIndex(PictureFileIndex);
+    m_settings.set(Setting::Background, PictureFileIndex);
     // A file the user has just chosen is their pick of background, stored like a pick from the
     // list; otherwise the next start would fall back to the list's old entry.
     if (confirmed)
@@ -126,14 +126,14 @@ std::optional<quint32> TForm1::runColorDialog()
 void TForm1::Button1Click()
 {
     if (const std::optional<quint32> chosen = runColorDialog())
-        m_settings.setTextColor(*chosen);
+        m_settings.set(Setting::TextColor, *chosen);
     storeSetting(Setting::TextColor, QString::number(m_settings.textColor()));
 }
 
 void TForm1::Button2Click()
 {
     if (const std::optional<quint32> chosen = runColorDialog())
-        m_settings.setBorderColor(*chosen);
+        m_settings.set(Setting::BorderColor, *chosen);
     storeSetting(Setting::BorderColor, QString::number(m_settings.borderColor()));
 }
 
@@ -151,7 +151,7 @@ void TForm1::Edit2Change()
 {
     if (!Dop1::IsInteger(Edit2->text()))
         Edit2->setText(StoredSettings::designed(Setting::FontSize));
-    m_settings.setFontSizeText(Edit2->text());
+    m_settings.set(Setting::FontSize, Edit2->text());
     storeSetting(Setting::FontSize, m_settings.fontSizeText());
 }
 

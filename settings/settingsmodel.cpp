@@ -2,77 +2,38 @@
 // The live settings, from the values the controls have when the window is made.
 #include "settingsmodel.h"
 
-#include "storedsettings.h"
-
-SettingsModel::SettingsModel(QObject *parent)
-    : QObject(parent),
-      m_fontSizeText(StoredSettings::designed(Setting::FontSize)),
-      m_stayOnTop(StoredSettings::switchedOn(StoredSettings::designed(Setting::StayOnTop))),
-      m_textBorder(StoredSettings::switchedOn(StoredSettings::designed(Setting::TextBorder))),
-      m_statusBar(StoredSettings::switchedOn(StoredSettings::designed(Setting::StatusBar))),
-      m_backgroundIndex(StoredSettings::designed(Setting::Background).toInt()),
-      m_picturePath(StoredSettings::designed(Setting::PictureFile)),
-      m_textColor(StoredSettings::designed(Setting::TextColor).toUInt()),
-      m_borderColor(StoredSettings::designed(Setting::BorderColor).toUInt())
+SettingsModel::SettingsModel(QObject *parent) : QObject(parent)
 {
+    for (const StoredSetting *setting : StoredSettings::loaded())
+        m_values.insert(setting->key, StoredSettings::liveValue(*setting, setting->designed));
 }
 
-template <typename T>
-void SettingsModel::update(T &member, const T &value, Value which)
+void SettingsModel::set(Setting key, const QVariant &value)
 {
-    if (member == value)
+    Q_ASSERT(m_values.contains(key));
+    QVariant &held = m_values[key];
+    // In the form the setting's kind holds it: a comparison of two forms of one value is no change.
+    QVariant converted = value;
+    converted.convert(held.metaType());
+    if (held == converted)
         return;
-    member = value;
-    emit changed(which);
-}
-
-void SettingsModel::setFontSizeText(const QString &text)
-{
-    update(m_fontSizeText, text, Value::FontSize);
+    held = converted;
+    emit changed(key);
 }
 
 void SettingsModel::setZoneOffset(int seconds)
 {
     m_zoneOffsetLoaded = true;
-    update(m_zoneOffset, seconds, Value::ZoneOffset);
-}
-
-void SettingsModel::setStayOnTop(bool on)
-{
-    update(m_stayOnTop, on, Value::StayOnTop);
-}
-
-void SettingsModel::setTextBorder(bool on)
-{
-    update(m_textBorder, on, Value::TextBorder);
-}
-
-void SettingsModel::setStatusBar(bool on)
-{
-    update(m_statusBar, on, Value::StatusBar);
-}
-
-void SettingsModel::setBackgroundIndex(int index)
-{
-    update(m_backgroundIndex, index, Value::Background);
-}
-
-void SettingsModel::setPicturePath(const QString &path)
-{
-    update(m_picturePath, path, Value::PictureFile);
-}
-
-void SettingsModel::setTextColor(quint32 color)
-{
-    update(m_textColor, color, Value::TextColor);
-}
-
-void SettingsModel::setBorderColor(quint32 color)
-{
-    update(m_borderColor, color, Value::BorderColor);
+    if (seconds == m_zoneOffset)
+        return;
+    m_zoneOffset = seconds;
+    emit zoneOffsetChanged(seconds);
 }
 
 void SettingsModel::setFirstPaintDone()
 {
-    update(m_firstPaintDone, true, Value::FirstPaint);
+    if (m_firstPaintDone)
+        return;
+    m_firstPaintDone = true;
+    emit firstPaintHandedOver();
 }

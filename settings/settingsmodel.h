@@ -3,84 +3,64 @@
 #pragma once
 
 #include "clock/livesettings.h"
+#include "storedsettings.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 // The controls' handlers and the start-up load set it, the tick and the frame read it, and it says
 // when a value changed: the settings window shows each change in its control, so that a read of
 // the model always sees what the control shows. Until the load has run it holds the values the
-// controls have when the window is made.
+// controls have when the window is made (the stored settings' table's designed values).
+//
+// A stored setting's value is held in its kind's form (storedsettings.h): a switch as a bool, the
+// list's entry as an int, a colour as a colour value, the font size and a text as text. Two live
+// values are stored nowhere: the zone offset and whether the first paint has handed over.
 class SettingsModel : public QObject, public LiveSettingsView
 {
     Q_OBJECT
 public:
-    enum class Value {
-        FontSize,
-        ZoneOffset,
-        StayOnTop,
-        TextBorder,
-        StatusBar,
-        Background,
-        PictureFile,
-        TextColor,
-        BorderColor,
-        FirstPaint,
-    };
-    Q_ENUM(Value)
-
     explicit SettingsModel(QObject *parent = nullptr);
 
-    // The font size as its field's text, converted to an integer where it is used.
-    QString fontSizeText() const override { return m_fontSizeText; }
+    QVariant value(Setting key) const { return m_values.value(key); }
+    // A real change is told once by changed(); the same value again not at all.
+    void set(Setting key, const QVariant &value);
+
+    // The stored settings as their readers want them.
+    QString fontSizeText() const override { return value(Setting::FontSize).toString(); }
+    bool stayOnTop() const override { return value(Setting::StayOnTop).toBool(); }
+    bool textBorder() const override { return value(Setting::TextBorder).toBool(); }
+    bool statusBar() const { return value(Setting::StatusBar).toBool(); }
+    // -1: no entry of the list selected.
+    int backgroundIndex() const override { return value(Setting::Background).toInt(); }
+    QString picturePath() const override { return value(Setting::PictureFile).toString(); }
+    quint32 textColor() const override { return value(Setting::TextColor).toUInt(); }
+    quint32 borderColor() const override { return value(Setting::BorderColor).toUInt(); }
+
+    // Seconds to add to local time to reach UTC; until the start-up load has set it, it keeps its
+    // 0. From the first call of setZoneOffset on, it counts as loaded.
     int zoneOffset() const override { return m_zoneOffset; }
-    // Until the start-up load has set the zone offset, it keeps its 0.
     bool zoneOffsetLoaded() const override { return m_zoneOffsetLoaded; }
-    bool stayOnTop() const override { return m_stayOnTop; }
-    bool textBorder() const override { return m_textBorder; }
-    bool statusBar() const { return m_statusBar; }
+    void setZoneOffset(int seconds);
     // The settings window's status bar's own flag: set when the window is made, and nothing
     // clears it, not even hiding the window.
     bool settingsStatusBarFlag() const override { return true; }
-    // -1: no entry of the list selected.
-    int backgroundIndex() const override { return m_backgroundIndex; }
-    QString picturePath() const override { return m_picturePath; }
-    quint32 textColor() const override { return m_textColor; }
-    quint32 borderColor() const override { return m_borderColor; }
     // The tray icon is wanted for the whole run: nothing changes it.
     bool trayIconWanted() const { return true; }
-    // The settings window's first paint has handed over to the clock.
+    // The settings window's first paint has handed over to the clock; once done, never undone.
     bool firstPaintDone() const { return m_firstPaintDone; }
-
-    // Each sets its value; a real change is told once by changed(), the same value not at all.
-    void setFontSizeText(const QString &text);
-    // From the first call on, the zone offset counts as loaded.
-    void setZoneOffset(int seconds);
-    void setStayOnTop(bool on);
-    void setTextBorder(bool on);
-    void setStatusBar(bool on);
-    void setBackgroundIndex(int index);
-    void setPicturePath(const QString &path);
-    void setTextColor(quint32 color);
-    void setBorderColor(quint32 color);
     void setFirstPaintDone();
 
 signals:
-    void changed(SettingsModel::Value value);
+    void changed(Setting key);
+    void zoneOffsetChanged(int seconds);
+    void firstPaintHandedOver();
 
 private:
-    template <typename T>
-    void update(T &member, const T &value, Value which);
-
-    QString m_fontSizeText;
+    QHash<Setting, QVariant> m_values;
     int m_zoneOffset = 0;
     bool m_zoneOffsetLoaded = false;
-    bool m_stayOnTop = false;
-    bool m_textBorder = false;
-    bool m_statusBar = false;
-    int m_backgroundIndex = -1;
-    QString m_picturePath;
-    quint32 m_textColor = 0;
-    quint32 m_borderColor = 0;
     bool m_firstPaintDone = false;
 };

@@ -3,7 +3,6 @@
 // the clock's place, the tray icon and the address list.
 #include "startupload.h"
 
-#include "resources/art.h"
 #include "beattime/beattime.h"
 #include "util/dop1.h"
 #include "util/errorbox.h"
@@ -51,48 +50,12 @@ void StartupLoad::writeFailed(const QString &message)
 
 void StartupLoad::show(Setting key, const QString &text)
 {
-    switch (key) {
-    case Setting::FontSize: {
-        // At least the minimum; anything else gives the default. No upper limit: the spinner
-        // shows its own.
-        const std::optional<qint32> points = Dop1::TryTextToInt(text);
-        if (points && *points >= StoredSettings::FontSizeMinimum) {
-            m_actions.setFontSizeSpinner(*points);
-            m_settings.setFontSizeText(text);
-        } else {
-            m_actions.setFontSizeSpinner(StoredSettings::FontSizeDefault);
-            m_settings.setFontSizeText(QString::number(StoredSettings::FontSizeDefault));
-        }
-        break;
-    }
-    case Setting::StatusBar:
-        m_settings.setStatusBar(StoredSettings::switchedOn(text));
-        break;
-    case Setting::StayOnTop:
-        m_settings.setStayOnTop(StoredSettings::switchedOn(text));
-        break;
-    case Setting::TextBorder:
-        m_settings.setTextBorder(StoredSettings::switchedOn(text));
-        break;
-    case Setting::Background: {
-        // An index that is not an integer or out of range selects nothing.
-        const std::optional<qint32> index = Dop1::TryTextToInt(text);
-        m_settings.setBackgroundIndex(index && *index >= 0 && *index <= PictureFileIndex ? *index : -1);
-        break;
-    }
-    case Setting::PictureFile:
-        m_settings.setPicturePath(text);
-        break;
-    case Setting::TextColor:
-        m_settings.setTextColor(quint32(Dop1::AtoL(text)));
-        break;
-    case Setting::BorderColor:
-        m_settings.setBorderColor(quint32(Dop1::AtoL(text)));
-        break;
-    case Setting::Reset:
-    case Setting::Position:
-        break;
-    }
+    const StoredSetting &setting = StoredSettings::of(key);
+    const QVariant value = StoredSettings::liveValue(setting, text);
+    // The spinner stands where the size is, within its own limits.
+    if (setting.kind == SettingKind::Points)
+        m_actions.setFontSizeSpinner(Dop1::TextToInt(value.toString()));
+    m_settings.set(key, value);
 }
 
 void StartupLoad::run()
@@ -141,17 +104,14 @@ void StartupLoad::run()
     // The offset in force now.
     m_settings.setZoneOffset(SampleClock().zoneOffset);
 
-    show(Setting::FontSize, loaded(Setting::FontSize));
-    show(Setting::StatusBar, loaded(Setting::StatusBar));
-    show(Setting::StayOnTop, loaded(Setting::StayOnTop));
-    show(Setting::TextBorder, loaded(Setting::TextBorder));
-    const QString pic = loaded(Setting::Background);
-    if (!Dop1::TryTextToInt(pic))
-        noteError(Dop1::NotAnIntegerMessage(pic));
-    show(Setting::Background, pic);
-    show(Setting::PictureFile, loaded(Setting::PictureFile));
-    show(Setting::TextColor, loaded(Setting::TextColor));
-    show(Setting::BorderColor, loaded(Setting::BorderColor));
+    for (const StoredSetting *setting : StoredSettings::loaded()) {
+        const QString text = loaded(setting->key);
+        // A list entry stored as something other than an integer is the one value the load
+        // reports for its form; every other kind has a value for every text.
+        if (setting->kind == SettingKind::Index && !Dop1::TryTextToInt(text))
+            noteError(Dop1::NotAnIntegerMessage(text));
+        show(setting->key, text);
+    }
 
     // The clock's place, once its status bar has given it its height.
     std::optional<QPoint> place;

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 enum class Setting {
     // "NO" once the first run's defaults are stored; anything else stores them again.
@@ -22,6 +23,25 @@ enum class Setting {
     Position,
 };
 
+// How a stored text becomes a live setting: the load's rule for it, and the form the live
+// settings hold it in.
+enum class SettingKind {
+    // Not a live setting: the first-run marker, the clock's place (which its window keeps).
+    NotLive,
+    // On unless stored as exactly "0"; held as a bool.
+    Switch,
+    // The font size: an integer of at least FontSizeMinimum, else the default; held as the field's
+    // text, and its spinner follows.
+    Points,
+    // An entry of the background list, 0 to PictureFileIndex, else none (-1); held as an int. A
+    // text that is no integer at all is reported.
+    Index,
+    // As stored; held as text.
+    Text,
+    // The stored text's leading digits, 0 without any; held as a colour value (quint32).
+    Colour,
+};
+
 struct StoredSetting
 {
     Setting key;
@@ -32,6 +52,9 @@ struct StoredSetting
     // What the setting's control shows when the settings window is made, in the stored form;
     // empty for the values no control holds.
     QString designed;
+    SettingKind kind = SettingKind::NotLive;
+    // The load sets the live settings in this order, from 1; 0 for those it does not set.
+    int loadStep = 0;
     bool storedOnFirstRun = true;
 };
 
@@ -51,6 +74,13 @@ const StoredSetting *named(QStringView name);
 qsizetype longestName();
 // The values the first run stores, in the order it stores them.
 QList<const StoredSetting *> firstRun();
+// The live settings, in the order the load sets them.
+QList<const StoredSetting *> loaded();
+
+// A stored text as its live value, by the setting's kind.
+QVariant liveValue(const StoredSetting &setting, const QString &text);
+// A live value as the store writes it.
+QString storedText(const StoredSetting &setting, const QVariant &value);
 
 // The font size in points. A stored size below the minimum, or none, loads as the default; the
 // spinner steps between the minimum and its maximum and stands at the minimum before the load.

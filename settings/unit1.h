@@ -12,6 +12,7 @@
 #include "settingswriter.h"
 #include "startupload.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QStringList>
 #include <QWidget>
@@ -175,9 +176,7 @@ private:
     void setTabOrder();
     // Each change of the live settings shown in its control.
     void bindLiveSettings();
-    void showLiveValue(SettingsModel::Value value);
-    // The control that shows a stored setting, whose own signals a setting set back holds.
-    QObject *controlOf(Setting key) const;
+    void showLiveValue(Setting key);
 
     void FormPaint();
     // The clock window in this window's place; but for the first time, also brought to the user's
@@ -211,6 +210,8 @@ private:
     QMenu *m_clockMenu = nullptr;
     AddressList *m_addresses = nullptr;
     SettingsModel m_settings;
+    // The control that shows each live setting, whose own signals a setting set back holds.
+    QHash<Setting, QObject *> m_controlOf;
     SettingsWriter m_writer;
     StartupLoad m_load{m_settings, *this, m_writer};
     quint32 m_lastDialogColor = 0;

@@ -199,7 +199,7 @@ void TestTimerHandlers::errorIsShownOnceAndTheClockGoesOn()
     // A text no handler would leave there: set with the field's own handler held.
     const auto fontSize = [this](const QString &text) {
         const QSignalBlocker quiet(m_f->form1->Edit2);
-        m_f->form1->liveSettings().setFontSizeText(text);
+        m_f->form1->liveSettings().set(Setting::FontSize, text);
         QCOMPARE(m_f->form1->Edit2->text(), text);
     };
     fontSize(QStringLiteral("abc"));
