@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Which accessibility bus the program hands to Qt: the first one named that answers with its
-// registry, found within one limit, with private buses in the parts the login's would play.
+// registry, found within one limit, with private buses in the parts the login's would play; and
+// what Qt's bridge is left to read.
 #include "desktop/bus/accessibilitybus.h"
 
 #include <QDBusConnection>
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // The session bus's launcher service: it names the accessibility bus.
@@ -36,13 +38,17 @@ class TestAccessibilityBus : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void firstNamedBusThatAnswers_data();
     void firstNamedBusThatAnswers();
     void launcherNotStartedForTheAsking();
+    void handedToQt_data();
+    void handedToQt();
 
 private:
     QString startBus(const QString &name, const QString &serviceDir = QString());
     QString address(const QString &name) const;
+    void runOnThread(const std::function<void()> &search);
     QString findOnThread(const AccessibilityBus::Sources &sources);
 
     QTemporaryDir m_dir;
@@ -121,13 +127,23 @@ void TestAccessibilityBus::cleanupTestCase()
     }
 }
 
+void TestAccessibilityBus::cleanup()
+{
+    qunsetenv("AT_SPI_BUS_ADDRESS");
+}
+
 // The launcher service answers on this thread: the search, which blocks, runs on another.
+void TestAccessibilityBus::runOnThread(const std::function<void()> &search)
+{
+    std::unique_ptr<QThread> thread(QThread::create(search));
+    thread->start();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 10000); }();
+}
+
 QString TestAccessibilityBus::findOnThread(const AccessibilityBus::Sources &sources)
 {
     QString found = QStringLiteral("(none yet)");
-    std::unique_ptr<QThread> search(QThread::create([&] { found = AccessibilityBus::find(sources, 1500); }));
-    search->start();
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(search->isFinished(), 10000); }();
+    runOnThread([&] { found = AccessibilityBus::find(sources, 1500); });
     return found;
 }
 
@@ -184,6 +200,45 @@ void TestAccessibilityBus::launcherNotStartedForTheAsking()
     start << QStringLiteral("org.a11y.Bus") << 0u;
     bus.asyncCall(start);
     QTRY_VERIFY(QFile::exists(mark));
+}
+
+// The login names its bus in AT_SPI_BUS_ADDRESS, which Qt's bridge reads: it is to hold the bus
+// found, or be gone where none answers (the bridge would wait on a dead one). An empty variable
+// in the table is one not set at all.
+void TestAccessibilityBus::handedToQt_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("xRoot");
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<bool>("handed");
+    QTest::addColumn<QString>("variable");
+    QTest::newRow("the login's bus answers: left to it") << "reader" << "" << "" << true << "reader";
+    QTest::newRow("the login's bus is gone and none else is named: the variable gone")
+        << "gone" << "" << "" << false << "";
+    QTest::newRow("the login's bus is gone, the session has no launcher: the variable gone")
+        << "gone" << "" << "bare" << false << "";
+    QTest::newRow("the login's bus is gone, the display's answers: the display's")
+        << "gone" << "other" << "" << true << "other";
+    QTest::newRow("the login's bus is gone, the session's launcher names one: that one")
+        << "gone" << "" << "session" << true << "reader";
+}
+
+void TestAccessibilityBus::handedToQt()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, xRoot);
+    QFETCH(QString, session);
+    QFETCH(bool, handed);
+    QFETCH(QString, variable);
+    qputenv("AT_SPI_BUS_ADDRESS", address(login).toLocal8Bit());
+    bool got = !handed;
+    runOnThread([&] {
+        got = AccessibilityBus::handToQt(
+            {qEnvironmentVariable("AT_SPI_BUS_ADDRESS"), address(xRoot).toUtf8(), address(session)});
+    });
+    QCOMPARE(got, handed);
+    QCOMPARE(qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS"), !variable.isEmpty());
+    QCOMPARE(qEnvironmentVariable("AT_SPI_BUS_ADDRESS"), address(variable));
 }
 
 QTEST_GUILESS_MAIN(TestAccessibilityBus)

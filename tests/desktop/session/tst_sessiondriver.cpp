@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The session driver on a private bus, with the test playing the tray's watcher and hosts: what the
-// model answers after the bus's own events, and that whoever follows the driver hears of it.
+// The session driver on a private bus and a private display, with the test playing the tray's
+// watcher and hosts and the window manager: what the model answers after the bus's own events, and
+// that whoever follows the driver hears of it.
 #include "tests/desktop/privatebus.h"
+#include "tests/desktop/x11/privatedisplay.h"
 #include "desktop/session/sessiondriver.h"
 
 #include <QDBusConnection>
@@ -10,11 +12,15 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
 #include <memory>
 #include <tuple>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(SessionModel::Tray)
 
@@ -96,8 +102,11 @@ private slots:
 private:
     void play(const QString &word);
     void takeWatcherName(bool holdAnswers, bool takeOver);
+    void showPanelWindow();
     void settle();
 
+    StandInConnection m_wm;
+    xcb_window_t m_panel = 0;
     std::unique_ptr<PrivateBus> m_bus;
     std::unique_ptr<SessionDriver> m_driver;
     std::vector<std::unique_ptr<TestWatcher>> m_watchers;
@@ -107,8 +116,8 @@ private:
 
 void TestSessionDriver::initTestCase()
 {
-    // The XEmbed tray is another test's: no display is looked at here.
-    qunsetenv("DISPLAY");
+    // The display has no XEmbed tray (that is another test's): only the windows listed on it count.
+    QVERIFY(m_wm.open());
 }
 
 void TestSessionDriver::init()
@@ -127,6 +136,12 @@ void TestSessionDriver::cleanup()
     m_driver.reset();
     m_watchers.clear();
     m_bus.reset();
+    if (m_panel) {
+        xcb_delete_property(m_wm.connection(), m_wm.root(), m_wm.atom("_NET_CLIENT_LIST"));
+        xcb_destroy_window(m_wm.connection(), m_panel);
+        m_wm.sync();
+        m_panel = 0;
+    }
 }
 
 void TestSessionDriver::takeWatcherName(bool holdAnswers, bool takeOver)
@@ -141,6 +156,20 @@ void TestSessionDriver::takeWatcherName(bool holdAnswers, bool takeOver)
         QDBusConnectionInterface::AllowReplacement);
     QCOMPARE(reply.value(), QDBusConnectionInterface::ServiceRegistered);
     m_watchers.push_back(std::move(watcher));
+}
+
+// A panel that is its own watcher: the watcher's connections are the test's, so the window listed
+// with the test's process id is the watcher's process's.
+void TestSessionDriver::showPanelWindow()
+{
+    xcb_connection_t *x = m_wm.connection();
+    m_panel = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, m_panel, m_wm.root(), 0, 0, 640, 24, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const quint32 pid = quint32(::getpid());
+    m_wm.setProperty(m_panel, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+    m_wm.setProperty(m_wm.root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, 32, &m_panel, 1);
+    m_wm.sync();
 }
 
 // A round trip on the driver's own connection: whatever the bus sent it before has been handed to
@@ -172,6 +201,8 @@ void TestSessionDriver::play(const QString &word)
         takeWatcherName(false, true);
     } else if (word == QLatin1String("watcher-gone")) {
         QVERIFY(m_watchers.back()->bus().unregisterService(WatcherName));
+    } else if (word == QLatin1String("panel-window")) {
+        showPanelWindow();
     } else if (word == QLatin1String("host-registered")) {
         m_watchers.back()->hostRegistered();
     } else if (word == QLatin1String("slow-answers-yes")) {
@@ -228,6 +259,10 @@ void TestSessionDriver::answers_data()
         << "join watcher kde-host registering registered new-watcher" << Tray::StatusNotifier << false << true << true;
     QTest::newRow("turned away, then a host registers with the watcher: try again")
         << "join watcher registering refused host-registered" << Tray::None << false << true << false;
+    // The watcher owns no host name: only its word and its process's window tell of the host.
+    QTest::newRow("a panel that is its own watcher registers its host later")
+        << "panel-window join watcher registering registered host-registered" << Tray::StatusNotifier << true << false
+        << true;
     QTest::newRow("an earlier watcher's late answer counts for nothing")
         << "join slow-watcher new-watcher registering refused slow-answers-yes kde-host" << Tray::None << false
         << false << true;
@@ -252,5 +287,5 @@ void TestSessionDriver::answers()
     QCOMPARE(m_told, expected);
 }
 
-QTEST_GUILESS_MAIN(TestSessionDriver)
+TICKORA_X11_TEST_MAIN(TestSessionDriver)
 #include "tst_sessiondriver.moc"
