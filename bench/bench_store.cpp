@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Benchmark: a start's read of the store, one change, and the whole start-up load, with the store
 // holding the program's values alone, among 50 MB of junk lines, or among 200 000 other names.
-#include "util/settingsstore.h"
+#include "settings/settingsfile.h"
+#include "settings/settingsreplace.h"
 #include "settings/unit1.h"
 #include "tests/desktop/desktopstandin.h"
 #include "clock/unit3.h"

@@ -3,7 +3,7 @@
 #include "settingswriter.h"
 
 #include "util/errorbox.h"
-#include "util/settingsstore.h"
+#include "settingsreplace.h"
 #include "storedsettings.h"
 #include "util/tickoraerror.h"
 

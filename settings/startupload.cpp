@@ -8,7 +8,7 @@
 #include "util/errorbox.h"
 #include "util/logcategories.h"
 #include "clock/placement.h"
-#include "util/settingsstore.h"
+#include "settingsfile.h"
 #include "settingsmodel.h"
 #include "storedsettings.h"
 #include "util/tickoraerror.h"

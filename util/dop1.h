@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The utility unit Dop1: integer conversion, time texts, file checks; the store is in settingsstore.h.
+// The utility unit Dop1: integer conversion, time texts, file checks. Its store lies in the
+// settings room: settings/settingsfile.h reads it, settings/settingsreplace.h writes it.
 #pragma once
 
 #include <QString>

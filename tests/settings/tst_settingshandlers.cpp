@@ -4,7 +4,8 @@
 #include "formsfixture.h"
 
 #include "settings/colorpanel.h"
-#include "util/settingsstore.h"
+#include "settings/settingsfile.h"
+#include "settings/settingsreplace.h"
 #include "settings/updown.h"
 
 #include <QAbstractItemView>

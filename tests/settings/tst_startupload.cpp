@@ -6,7 +6,8 @@
 
 #include "settings/colorpanel.h"
 #include "util/dop1.h"
-#include "util/settingsstore.h"
+#include "settings/settingsfile.h"
+#include "settings/settingsreplace.h"
 #include "clock/framecomposer.h"
 #include "settings/startupload.h"
 #include "settings/updown.h"

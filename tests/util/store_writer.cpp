@@ -2,7 +2,8 @@
 // Reaches the store from a process of its own: writes every setting over and over until it is
 // killed (the store test kills it mid-write); given a name and a value, writes that one setting
 // once; given "--read", prints what a read of the store finds.
-#include "util/settingsstore.h"
+#include "settings/settingsfile.h"
+#include "settings/settingsreplace.h"
 #include "util/tickoraerror.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The settings store: names and string forms, missing values, edits from outside, failures.
-#include "util/settingsstore.h"
+#include "settings/settingsfile.h"
+#include "settings/settingsreplace.h"
 #include "util/tickoraerror.h"
 
 #include <QLockFile>
