@@ -45,7 +45,10 @@ How it is built, and what was found along the way:
   enabled-extensions); Debian's AppIndicator extension serves both a StatusNotifierWatcher and an
   XEmbed tray. As it takes an item it asks for the first level of its menu (AboutToShow on the
   root, with no "opened" event), and it takes an item's label from the XAyatanaNewLabel signal's
-  first argument, never asking for the property; it draws no guide.
+  first argument, never asking for the property; it draws no guide. Now and then it drops an item
+  as it takes it, a race of its own between its watch of the item's name and its first read of
+  the item's properties: its log says "While initalizing proxy for NAME: Error: Argument two may
+  not be null", and the item leaves its list (about one start in eight here).
 - A desktop entry counts for the shell only if GLib finds its Exec on the shell's PATH: the entry
   goes to the private home's applications folder, and a stand-in for its program to a folder put
   first on the shell's PATH. The shell tells which app it ties a window to through
