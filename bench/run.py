@@ -13,7 +13,11 @@ compared with it over the same seconds:
 - in the tray (clock window closed): a 50 ms timer that sets a tray tip when its text changes,
   and no window.
 
-Usage: bench/run.py BUILD_DIR [--rounds N] [--seconds S] [--only TEXT] [--long]"""
+With --against OTHER_TICKORA, another build of the program (an earlier commit's) runs each case
+too, in the same rounds and against the same kind of reference, one build after the other in
+turns, so that the two builds' rows are taken side by side under the same load.
+
+Usage: bench/run.py BUILD_DIR [--rounds N] [--seconds S] [--only TEXT] [--long] [--against TICKORA]"""
 
 import argparse
 import os
@@ -172,6 +176,7 @@ def main():
     ap.add_argument("--only", default="", help="run only the cases whose names contain this text")
     ap.add_argument("--long", action="store_true",
                     help="also private dirty memory after 1 and 10 minutes, shown and in the tray")
+    ap.add_argument("--against", help="another build's tickora, run in each case beside this build's")
     a = ap.parse_args()
     reference = os.path.join(a.build, "bench", "tickora_reference")
     tickora = [os.path.join(a.build, "app", "tickora")]
@@ -186,7 +191,11 @@ def main():
         "tickora in the tray, file, status bar, border": (tray_ref, "busy", True),
     }
     cases = {name: case for name, case in cases.items() if a.only in name}
-    results = {name: [] for name in cases}
+    # Each build under the name its rows carry; one copy of the program runs at a time.
+    builds = {"": tickora}
+    if a.against:
+        builds[" (against)"] = [os.path.abspath(a.against)]
+    results = {name + suffix: [] for name in cases for suffix in builds}
     references = {}
     # Pages of a program just built are still dirty in the page cache, and would count as the
     # program's own written memory until they are written back.
@@ -196,13 +205,16 @@ def main():
         subprocess.run(["convert", "-size", "201x161", "gradient:skyblue-orange", "BMP3:" + picture], check=True)
         for round_ in range(a.rounds if cases else 0):
             for name, ((ref_name, ref_run), config, hide) in cases.items():
-                if config == "busy":
-                    configure_busy(d, picture)
-                else:
-                    rig.write_config(d, "")
-                mine, theirs = measure_pair(d, (tickora, CLOCK, hide), ref_run, a.seconds, a.warmup)
-                results[name].append((mine, theirs))
-                references.setdefault(ref_name, []).append(theirs)
+                # The builds take turns at going first.
+                order = list(builds.items())
+                for suffix, program in order[round_ % len(order):] + order[:round_ % len(order)]:
+                    if config == "busy":
+                        configure_busy(d, picture)
+                    else:
+                        rig.write_config(d, "")
+                    mine, theirs = measure_pair(d, (program, CLOCK, hide), ref_run, a.seconds, a.warmup)
+                    results[name + suffix].append((mine, theirs))
+                    references.setdefault(ref_name, []).append(theirs)
             print(f"round {round_ + 1}/{a.rounds} done", file=sys.stderr)
 
         keys = ("cpu", "wakeups", "dirty", "rss", "first")
@@ -213,12 +225,12 @@ def main():
             return f"{statistics.median(delays):4.0f} {max(delays):4.0f}" if delays else f"{'-':>4} {'-':>4}"
 
         if cases:
-            print(f"{'program':46} {'CPU %':>6} {'wake/s':>6} {'dirty MiB':>9} {'RSS MiB':>8} {'first s':>8} "
+            print(f"{'program':56} {'CPU %':>6} {'wake/s':>6} {'dirty MiB':>9} {'RSS MiB':>8} {'first s':>8} "
                   f"{'tip ms':>9}   against its reference in the same runs: CPU ratio, dirty + MiB, "
                   f"first frame ratio")
         for name, runs in references.items():
             med = {k: statistics.median(r[k] for r in runs) for k in keys}
-            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['wakeups']:6.1f} {med['dirty'] / 1024:9.2f} "
+            print(f"{name:56} {med['cpu'] * 100:6.3f} {med['wakeups']:6.1f} {med['dirty'] / 1024:9.2f} "
                   f"{med['rss'] / 1024:8.1f} {med['first']:8.3f} {tip(runs)}")
         for name, runs in results.items():
             med = {k: statistics.median(mine[k] for mine, _ in runs) for k in keys}
@@ -227,7 +239,7 @@ def main():
             dirty = statistics.median(mine["dirty"] - theirs["dirty"] for mine, theirs in runs)
             firsts = [mine["first"] / theirs["first"] for mine, theirs in runs if theirs["first"] == theirs["first"]]
             first = statistics.median(firsts) if firsts else float("nan")
-            print(f"{name:46} {med['cpu'] * 100:6.3f} {med['wakeups']:6.1f} {med['dirty'] / 1024:9.2f} "
+            print(f"{name:56} {med['cpu'] * 100:6.3f} {med['wakeups']:6.1f} {med['dirty'] / 1024:9.2f} "
                   f"{med['rss'] / 1024:8.1f} {med['first']:8.3f} {tip([mine for mine, _ in runs])}   "
                   f"{cpu:.2f}  {dirty / 1024:+.2f}  {first:.2f}")
 

@@ -7,7 +7,7 @@ tickora_packages_build=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tool
 tickora_packages_test=(xvfb xauth openbox xdotool x11-utils imagemagick trayer dbus-daemon python3
                        python3-dbus python3-gi procps wmctrl xfce4-panel x11-session-utils x11-xserver-utils
                        xfce4-session xfwm4 xfconf
-                       appstream desktop-file-utils gnome-shell xwayland xinput e2fsprogs
+                       appstream desktop-file-utils gnome-shell gnome-shell-extension-appindicator xwayland xinput e2fsprogs
                        sway wayvnc grim dosfstools fusefat at-spi2-core gir1.2-atspi-2.0)
 # The package test: dpkg-buildpackage with debhelper, lintian, man's check of the manual page, and
 # autopkgtest, whose test looks at the clock's window with x11-apps' xwd.

@@ -24,6 +24,11 @@ const QString MenuPath = QStringLiteral("/StatusNotifierItem/Menu");
 // Panels draw their icons between 16 and 48 pixels; each picks the picture nearest its size.
 constexpr int PixmapSizes[] = {16, 22, 24, 32, 48};
 
+// Panels that show a label beside the icon keep room for this text, so that the icons beside it
+// stay put as the reading changes: the longest reading (three digits of beats, two of hundredths)
+// in eights, among the widest digits in a face whose digits differ in width.
+const QString LabelGuide = QStringLiteral("@888://88");
+
 int itemsMade = 0;
 
 SniPixmapList pixmapsOf(const QIcon &icon)
@@ -77,6 +82,9 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(SniToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
     Q_PROPERTY(QDBusObjectPath Menu READ menu)
+    // The label some panels show beside the icon, and the text whose width they keep for it.
+    Q_PROPERTY(QString XAyatanaLabel READ label)
+    Q_PROPERTY(QString XAyatanaLabelGuide READ labelGuide)
 
 public:
     explicit StatusNotifierItemAdaptor(StatusNotifierItem *item) : QDBusAbstractAdaptor(item), m_item(item) {}
@@ -94,6 +102,9 @@ public:
     SniToolTip toolTip() const { return {QString(), {}, m_item->m_toolTip, QString()}; }
     bool itemIsMenu() const { return false; }
     QDBusObjectPath menu() const { return QDBusObjectPath(MenuPath); }
+    // The reading beside the icon is the tip's: a clock in the panel is read without a hover.
+    QString label() const { return m_item->m_toolTip; }
+    QString labelGuide() const { return LabelGuide; }
 
 public slots:
     void Activate(int x, int y)
@@ -128,6 +139,8 @@ signals:
     void NewOverlayIcon();
     void NewToolTip();
     void NewStatus(const QString &status);
+    // Carries the new label and its guide: panels take them from the signal and ask for neither.
+    void XAyatanaNewLabel(const QString &label, const QString &guide);
 
 private:
     StatusNotifierItem *m_item;
@@ -255,6 +268,7 @@ void StatusNotifierItem::setToolTip(const QString &tip)
         return;
     m_toolTip = tip;
     emit m_adaptor->NewToolTip();
+    emit m_adaptor->XAyatanaNewLabel(m_toolTip, LabelGuide);
 }
 
 void StatusNotifierItem::refuse(quint64 attempt, const QString &why)

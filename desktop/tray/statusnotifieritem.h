@@ -45,7 +45,8 @@ public:
     // Takes the item off the connection it is on and lets go of its name.
     void withdraw();
 
-    // The tip, which hosts show as their tooltip's title; hosts hear of it only when it changes.
+    // The tip, which hosts show as their tooltip's title and, where a panel shows text beside the
+    // icon, as its label; hosts hear of it only when it changes.
     void setToolTip(const QString &tip);
     QString toolTip() const { return m_toolTip; }
 

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 """A stock GNOME Shell desktop for the rig: the real shell, headless, with no tray extension and
 so no notification area, its XWayland display, real input through the compositor and screenshots.
+On request, installed extensions enabled (the AppIndicator extension, Ubuntu's tray) and the
+program's desktop entry installed, with the shell's own view of whose windows it shows.
 
 How it is built, and what was found along the way:
 - The shell runs as `gnome-shell --headless --wayland --virtual-monitor WxH` in a mount and PID
@@ -38,11 +40,25 @@ How it is built, and what was found along the way:
   owns one of them (org.gnome.Screenshot) on its private bus.
 - The shell runs as root here and greets with a "privileged user" banner at the top centre (x 390
   to 890, y 36 to 112 on 1280x800), over any window there. Motion and keys do not send it away; it
-  left about four seconds after a click on it. Tests keep their clicks out of that strip."""
+  left about four seconds after a click on it. Tests keep their clicks out of that strip.
+- Extensions are enabled through the keyfile settings in the private home (org/gnome/shell's
+  enabled-extensions); Debian's AppIndicator extension serves both a StatusNotifierWatcher and an
+  XEmbed tray. As it takes an item it asks for the first level of its menu (AboutToShow on the
+  root, with no "opened" event), and it takes an item's label from the XAyatanaNewLabel signal's
+  first argument, never asking for the property; it draws no guide. Now and then it drops an item
+  as it takes it, a race of its own between its watch of the item's name and its first read of
+  the item's properties: its log says "While initalizing proxy for NAME: Error: Argument two may
+  not be null", and the item leaves its list (about one start in eight here).
+- A desktop entry counts for the shell only if GLib finds its Exec on the shell's PATH: the entry
+  goes to the private home's applications folder, and a stand-in for its program to a folder put
+  first on the shell's PATH. The shell tells which app it ties a window to through
+  org.gnome.Shell.Introspect's GetWindows, which answers only a few well-known names (the rig owns
+  the desktop portal's) and lists no window that skips the taskbar, such as the clock."""
 
 import ctypes
 import glob
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -61,6 +77,9 @@ BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}
 MODIFIERS = {"ctrl": "Control_L", "control": "Control_L", "shift": "Shift_L", "alt": "Alt_L",
              "super": "Super_L", "meta": "Meta_L"}
 STARTED = "GNOME Shell started at"
+# The AppIndicator extension, a tray in the top bar, as Debian's gnome-shell-extension-appindicator
+# installs it: under the uuid of Ubuntu's desktop.
+APPINDICATOR = "ubuntu-appindicators@ubuntu.com"
 # Animations on a software renderer only slow the start and leave windows half faded in.
 SETTINGS = "[org/gnome/desktop/interface]\nenable-animations=false\n"
 # Runs inside the new mount namespace: $1 the test's folder, $2 the shell's private /tmp, $3 where
@@ -96,8 +115,14 @@ class GnomeDesktop(rig.Desktop):
 
     ATTEMPTS = 3
 
-    def __init__(self, width=1280, height=800):
+    def __init__(self, width=1280, height=800, extensions=(), entry=None):
+        """extensions: the uuids of installed shell extensions to enable (the stock desktop has
+        none). entry: a desktop entry the shell knows as an installed application's, its program
+        found on the shell's PATH under the name its Exec gives (a stand-in that runs the
+        program under test), as GLib drops an entry whose program it cannot find."""
         super().__init__(width=width, height=height)
+        self.extensions = list(extensions)
+        self.entry = entry
         self.bus = None
         self.remote = None
         self.shell = None
@@ -114,9 +139,16 @@ class GnomeDesktop(rig.Desktop):
         os.makedirs(settings)
         with open(os.path.join(settings, "keyfile"), "w") as f:
             f.write(SETTINGS)
+            if self.extensions:
+                f.write("[org/gnome/shell]\nenabled-extensions=%s\n" % repr(self.extensions))
+        self.shell_path = self.env["PATH"]
+        if self.entry:
+            self._install_entry()
         self.bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"])
-        # The shell's Screenshot interface answers this name's owner.
+        # The shell's Screenshot interface answers this name's owner, and its Introspect
+        # interface the desktop portal's.
         self.bus.request_name("org.gnome.Screenshot")
+        self.bus.request_name("org.freedesktop.impl.portal.desktop.gnome")
         for attempt in range(1, self.ATTEMPTS + 1):
             try:
                 self._start_shell(attempt)
@@ -128,6 +160,22 @@ class GnomeDesktop(rig.Desktop):
                     raise ShellFailed(f"GNOME Shell did not start in {attempt} attempts: {e}\n"
                                       f"{self._log_tail()}") from e
         self.start_seconds = time.monotonic() - begun
+
+    def _install_entry(self):
+        # In the private home, which the shell sees at its path.
+        applications = os.path.join(self.env["HOME"], ".local", "share", "applications")
+        os.makedirs(applications)
+        shutil.copy(self.entry, applications)
+        with open(self.entry) as f:
+            program = next(line.split("=", 1)[1].split()[0] for line in f if line.startswith("Exec="))
+        bin_dir = os.path.join(self.tmp, "shell-bin")
+        os.makedirs(bin_dir)
+        stand_in = os.path.join(bin_dir, os.path.basename(program))
+        target = os.path.abspath(shutil.which(rig.TICKORA) or rig.TICKORA)
+        with open(stand_in, "w") as f:
+            f.write(f"#!/bin/sh\nexec {shlex.quote(target)} \"$@\"\n")
+        os.chmod(stand_in, 0o755)
+        self.shell_path = bin_dir + os.pathsep + self.shell_path
 
     def _start_shell(self, attempt):
         root = os.path.join(self.tmp, f"shell-tmp-{attempt}")
@@ -146,7 +194,7 @@ class GnomeDesktop(rig.Desktop):
                 glob.glob(os.path.join(runtime, "wayland-*")):
             os.remove(stale)
         self.shell_log = os.path.join(self.tmp, f"gnome-shell-{attempt}.log")
-        env = {"GSETTINGS_BACKEND": "keyfile", "DBUS_SYSTEM_BUS_ADDRESS": self.system_bus,
+        env = {"GSETTINGS_BACKEND": "keyfile", "DBUS_SYSTEM_BUS_ADDRESS": self.system_bus, "PATH": self.shell_path,
                "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME", "DISPLAY": None,
                "WAYLAND_DISPLAY": None}
         w, h = self.size
@@ -251,6 +299,16 @@ class GnomeDesktop(rig.Desktop):
             raise AssertionError("the shell took no screenshot")
         shutil.move(inside, path)
         return self._keep(path)
+
+    # ---- the shell's view ----
+
+    def shell_windows(self):
+        """The windows the shell tracks, each as a dict of what its Introspect interface tells:
+        the app it ties the window to ("app-id", a desktop entry's name or "window:N" for a
+        window of no known app), "title", "wm-class" and more."""
+        introspect = self.bus.get_object("org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect")
+        windows = introspect.GetWindows(dbus_interface="org.gnome.Shell.Introspect")
+        return [{str(k): v for k, v in props.items()} for props in windows.values()]
 
     # ---- input ----
 

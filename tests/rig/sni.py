@@ -72,13 +72,19 @@ class Tray:
 
     def count_signals(self, item, signal, seconds):
         """How often the item emits the signal within the given time."""
-        count = [0]
+        return len(self.heard(item, [signal], seconds))
 
-        def seen(*args):
-            count[0] += 1
+    def heard(self, item, signals, seconds):
+        """The item's signals of the given names within the given time, in the order sent: each
+        as its name and its arguments."""
+        heard = []
 
-        match = self.bus.add_signal_receiver(seen, signal_name=signal, dbus_interface=ITEM,
-                                             bus_name=item.partition("/")[0])
+        def seen(*args, member=None):
+            if member in signals:
+                heard.append((member, tuple(str(a) if isinstance(a, dbus.String) else a for a in args)))
+
+        match = self.bus.add_signal_receiver(seen, dbus_interface=ITEM, bus_name=item.partition("/")[0],
+                                             member_keyword="member")
         context = GLib.MainContext.default()
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
@@ -86,7 +92,7 @@ class Tray:
                 pass
             time.sleep(0.01)
         match.remove()
-        return count[0]
+        return heard
 
 
 def start_with_item(desktop, env=None):

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The tray item on a private bus, with the test as its watcher and its host: registration and its
-// failures, withdrawal and registering anew, the item's properties and calls.
+// failures, withdrawal and registering anew, the item's properties, its tip and label, and calls.
 #include "itemonbus.h"
 
 #include <QRegularExpression>
@@ -28,7 +28,7 @@ private slots:
 
     void itemProperties();
     void iconPictures();
-    void toolTip();
+    void toolTipAndLabel();
     void hostCalls_data();
     void hostCalls();
 };
@@ -259,6 +259,8 @@ void TestStatusNotifierItem::itemProperties()
     QCOMPARE(innerSignature(itemProperty(QStringLiteral("IconPixmap"))), QStringLiteral("a(iiay)"));
     QCOMPARE(innerSignature(itemProperty(QStringLiteral("ToolTip"))), QStringLiteral("(sa(iiay)ss)"));
     QCOMPARE(innerSignature(itemProperty(QStringLiteral("Menu"))), QStringLiteral("o"));
+    QCOMPARE(innerSignature(itemProperty(QStringLiteral("XAyatanaLabel"))), QStringLiteral("s"));
+    QCOMPARE(innerSignature(itemProperty(QStringLiteral("XAyatanaLabelGuide"))), QStringLiteral("s"));
 }
 
 void TestStatusNotifierItem::iconPictures()
@@ -280,26 +282,41 @@ void TestStatusNotifierItem::iconPictures()
     QCOMPARE(sizes, (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}}));
 }
 
-void TestStatusNotifierItem::toolTip()
+void TestStatusNotifierItem::toolTipAndLabel()
 {
-    // A tip set before the item is on the bus is there when a host first looks.
+    const QString guide = QStringLiteral("@888://88");
+    // A tip set before the item is on the bus is there when a host first looks, and so is the
+    // label beside the icon, the same text.
     m_item->setToolTip(QStringLiteral("@270://40"));
     registerItem();
     QCOMPARE(plain(itemProperty(QStringLiteral("ToolTip"))).toList(),
              (QVariantList{QString(), QVariantList(), QStringLiteral("@270://40"), QString()}));
+    QCOMPARE(plain(itemProperty(QStringLiteral("XAyatanaLabel"))).toString(), QStringLiteral("@270://40"));
+    QCOMPARE(plain(itemProperty(QStringLiteral("XAyatanaLabelGuide"))).toString(), guide);
 
     Heard newToolTip;
+    Heard newLabel;
     QVERIFY(m_hostBus.connect(m_item->serviceName(), QStringLiteral("/StatusNotifierItem"), ItemInterface,
                               QStringLiteral("NewToolTip"), &newToolTip, SLOT(hear(QDBusMessage))));
+    QVERIFY(m_hostBus.connect(m_item->serviceName(), QStringLiteral("/StatusNotifierItem"), ItemInterface,
+                              QStringLiteral("XAyatanaNewLabel"), &newLabel, SLOT(hear(QDBusMessage))));
     m_item->setToolTip(QStringLiteral("@270://41"));
     QTRY_COMPARE(newToolTip.count, 1);
+    QTRY_COMPARE(newLabel.count, 1);
+    // Panels take the label from the signal itself.
+    QCOMPARE(newLabel.last.signature(), QStringLiteral("ss"));
+    QCOMPARE(newLabel.last.arguments(), (QVariantList{QStringLiteral("@270://41"), guide}));
     QCOMPARE(plain(itemProperty(QStringLiteral("ToolTip"))).toList().value(2).toString(), QStringLiteral("@270://41"));
+    QCOMPARE(plain(itemProperty(QStringLiteral("XAyatanaLabel"))).toString(), QStringLiteral("@270://41"));
     // Twenty ticks a second mostly repeat the tip: a repeat is no news. Signals arrive in order,
     // so a signal for the repeat would come before the next change's.
     m_item->setToolTip(QStringLiteral("@270://41"));
     m_item->setToolTip(QStringLiteral("@270://42"));
     QTRY_COMPARE(newToolTip.count, 2);
+    QTRY_COMPARE(newLabel.count, 2);
+    QCOMPARE(newLabel.last.arguments(), (QVariantList{QStringLiteral("@270://42"), guide}));
     QCOMPARE(plain(itemProperty(QStringLiteral("ToolTip"))).toList().value(2).toString(), QStringLiteral("@270://42"));
+    QCOMPARE(plain(itemProperty(QStringLiteral("XAyatanaLabel"))).toString(), QStringLiteral("@270://42"));
 }
 
 void TestStatusNotifierItem::hostCalls_data()
