@@ -3,6 +3,7 @@
 // the keyboard.
 #include "updown.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -41,11 +42,51 @@ private:
     UpDown *m_spinner;
 };
 
+// A spin button to screen readers, whose value is the position; a value set through the reader is
+// a step to it, as the arrows make.
+class UpDownAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit UpDownAccessible(UpDown *spinner) : QAccessibleWidget(spinner, QAccessible::SpinBox) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString::number(spinner()->position());
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return spinner()->position(); }
+    void setCurrentValue(const QVariant &value) override { spinner()->stepBy(value.toInt() - spinner()->position()); }
+    QVariant maximumValue() const override { return spinner()->maximum(); }
+    QVariant minimumValue() const override { return spinner()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    UpDown *spinner() const { return static_cast<UpDown *>(widget()); }
+};
+
+QAccessibleInterface *accessibleUpDown(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("UpDown") && object && object->isWidgetType())
+        return new UpDownAccessible(static_cast<UpDown *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 UpDown::UpDown(int min, int max, int position, QWidget *parent)
     : QWidget(parent), m_min(min), m_max(max), m_position(qBound(min, position, max))
 {
+    static const bool readersKnowIt = (QAccessible::installFactory(accessibleUpDown), true);
+    Q_UNUSED(readersKnowIt);
     m_up = new ArrowButton(Qt::UpArrow, this);
     m_down = new ArrowButton(Qt::DownArrow, this);
     // A click on an arrow gives the spinner the focus too, so that the keys go on from there.
@@ -57,7 +98,20 @@ UpDown::UpDown(int min, int max, int position, QWidget *parent)
 
 void UpDown::setPosition(int position)
 {
-    m_position = qBound(m_min, position, m_max);
+    const int next = qBound(m_min, position, m_max);
+    if (next == m_position)
+        return;
+    m_position = next;
+    tellReaders();
+}
+
+// A reader started later asks for the value afresh.
+void UpDown::tellReaders()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent changed(this, m_position);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void UpDown::letGo()
@@ -79,6 +133,7 @@ void UpDown::stepBy(int delta)
     if (next == m_position)
         return;
     m_position = next;
+    tellReaders();
     emit clicked(delta > 0);
 }
 

@@ -8,7 +8,8 @@ class QToolButton;
 
 // The spinner takes the keyboard focus and shows it with a frame round both arrows. Up and Down
 // step it by one, Page Up and Page Down by PageStep; a key held down holds its arrow down, which
-// steps on as a held arrow does.
+// steps on as a held arrow does. Screen readers know it as a spin button with its position as
+// its value.
 class UpDown : public QWidget
 {
     Q_OBJECT
@@ -20,12 +21,14 @@ public:
     UpDown(int min, int max, int position, QWidget *parent = nullptr);
 
     int position() const { return m_position; }
+    int minimum() const { return m_min; }
+    int maximum() const { return m_max; }
     // Clamped to the range; runs no handler.
     void setPosition(int position);
     // An arrow held down, by the mouse or by a key, stops stepping until it is pressed again.
     void letGo();
-    // The user's step, clamped: the arrows' and the keys' way in. At a limit it changes nothing
-    // and runs nothing.
+    // The user's step, clamped: the arrows', the keys' and a screen reader's way in. At a limit
+    // it changes nothing and runs nothing.
     void stepBy(int delta);
 
     QToolButton *upButton() const { return m_up; }
@@ -47,6 +50,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // A screen reader hears of every change of the position, made by the user or not.
+    void tellReaders();
     // The arrow a key holds down goes up again, without a step of its own.
     void releaseKey();
     void updateArrows();

@@ -8,6 +8,7 @@
 #include "settings/updown.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -124,8 +125,9 @@ void TestSettingsHandlers::typingInTheListFieldStores()
     QVERIFY(m_f->form3->Image1->isHidden());
 }
 
-// The arrows and the keys step the spinner alike, between 8 and 30 without wrapping: each step
-// is the spinner's click, which shows the size and stores it; at a limit nothing runs at all.
+// The arrows, the keys and a screen reader step the spinner alike, between 8 and 30 without
+// wrapping: each step is the spinner's click, which shows the size and stores it; at a limit
+// nothing runs at all.
 void TestSettingsHandlers::spinner_data()
 {
     QTest::addColumn<int>("from");
@@ -147,6 +149,9 @@ void TestSettingsHandlers::spinner_data()
     QTest::newRow("Page Down near the bottom stops at 8") << 10 << "PageDown" << 8 << "8";
     QTest::newRow("Page Up at the top runs nothing") << 30 << "PageUp" << 30 << "";
     QTest::newRow("Page Down at the bottom runs nothing") << 8 << "PageDown" << 8 << "";
+    QTest::newRow("a screen reader's value is stepped to") << 8 << "reader 15" << 15 << "15";
+    QTest::newRow("a screen reader's value over the top stops at 30") << 20 << "reader 99" << 30 << "30";
+    QTest::newRow("a screen reader's value at the position runs nothing") << 12 << "reader 12" << 12 << "";
 }
 
 void TestSettingsHandlers::spinner()
@@ -162,6 +167,10 @@ void TestSettingsHandlers::spinner()
         QTest::mouseClick(f.UpDown1->upButton(), Qt::LeftButton);
     } else if (input == QLatin1String("down arrow")) {
         QTest::mouseClick(f.UpDown1->downButton(), Qt::LeftButton);
+    } else if (input.startsWith(QLatin1String("reader "))) {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(f.UpDown1);
+        QVERIFY(reader && reader->valueInterface());
+        reader->valueInterface()->setCurrentValue(input.mid(7).toInt());
     } else {
         const Qt::Key key = input == QLatin1String("Up")         ? Qt::Key_Up
                             : input == QLatin1String("Down")     ? Qt::Key_Down

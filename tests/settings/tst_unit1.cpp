@@ -54,6 +54,7 @@ private slots:
     void controlsAreNamedByTheirCaptions_data();
     void controlsAreNamedByTheirCaptions();
     void everyShownControlHasAName();
+    void spinnerIsASpinButtonToScreenReaders();
 
 private:
     std::unique_ptr<FormsFixture> m_f;
@@ -206,6 +207,26 @@ void TestUnit1::everyShownControlHasAName()
         QVERIFY2(!heardName(w).isEmpty(), qPrintable(w->objectName() + QLatin1Char(' ')
                                                           + QLatin1String(w->metaObject()->className())));
     }
+}
+
+// A reader's user who reaches the spinner hears what it is and where it stands.
+void TestUnit1::spinnerIsASpinButtonToScreenReaders()
+{
+    TForm1 &f = *m_f->form1;
+    QAccessibleInterface *spinner = QAccessible::queryAccessibleInterface(f.UpDown1);
+    QVERIFY(spinner);
+    QCOMPARE(spinner->role(), QAccessible::SpinBox);
+    QVERIFY(spinner->state().focusable);
+    QAccessibleValueInterface *value = spinner->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 8);
+    QCOMPARE(value->minimumValue().toInt(), 8);
+    QCOMPARE(value->maximumValue().toInt(), 30);
+    QCOMPARE(spinner->text(QAccessible::Value), QStringLiteral("8"));
+
+    QTest::keyClick(f.UpDown1, Qt::Key_PageUp);
+    QCOMPARE(value->currentValue().toInt(), 13);
+    QCOMPARE(spinner->text(QAccessible::Value), QStringLiteral("13"));
 }
 
 QTEST_MAIN(TestUnit1)
