@@ -359,10 +359,13 @@ void TForm1::connectHandlers()
     connectHandler(&m_clockWindow, &TForm3::placeChanged, &TForm1::clockMoved);
 }
 
+// The order a reader sees: the panel top to bottom, each row left to right, then the buttons
+// beside it top to bottom. The panel is one framed group, read whole before the column next to
+// it, as a dialog's buttons come after what they act on; Info, alone at the foot, comes last.
 void TForm1::setTabOrder()
 {
-    const QList<QWidget *> order = {CheckBox1, ComboBox1, ListBox1, Button1, Button2, CheckBox4,
-                                    Button3, CheckBox5, BitBtn2, BitBtn3, BitBtn4};
+    const QList<QWidget *> order = {CheckBox1, CheckBox4, CheckBox5, ComboBox1, Button3, UpDown1,
+                                    Button2,   Button1,   ListBox1,  BitBtn2,   BitBtn3, BitBtn4};
     for (int i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }

@@ -1,13 +1,14 @@
 # SPDX-License-Identifier: MIT
 """A screen reader's user on a real desktop: the accessibility bus's own launcher runs as a login
 starts it, and a reader, started after the program, lists it with its windows and works the
-settings window's controls; the program finds the bus wherever the login names it, and a bus
-that never answers holds no start."""
+settings window's controls, by the reader and by the keyboard; the program finds the bus wherever
+the login names it, and a bus that never answers holds no start."""
 
 import json
 import os
 import signal
 import subprocess
+import threading
 import time
 import unittest
 
@@ -64,6 +65,28 @@ def controls(node):
     return found
 
 
+class Listening:
+    """A reader that listens to the program from now on: what it announces, as dicts (see
+    screen_reader.py's listen)."""
+
+    def __init__(self, d, address, pid):
+        self.proc = d.spawn([rig.SYSTEM_PYTHON, os.path.join(rig.HERE, "screen_reader.py"), "listen", str(pid), "120"],
+                            env={"AT_SPI_BUS_ADDRESS": address}, stdout=subprocess.PIPE)
+        line = self.proc.stdout.readline().decode().strip()
+        if line != "ready":
+            raise AssertionError(f"the listening reader did not start: {line!r}")
+        self.heard = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        with self.proc.stdout:
+            for line in self.proc.stdout:
+                self.heard.append(json.loads(line))
+
+    def focus(self):
+        return [e for e in self.heard if e["event"] == "focus"]
+
+
 def log(p):
     with open(p.log_path) as f:
         return f.read()
@@ -88,15 +111,37 @@ class ScreenReader(unittest.TestCase):
                               what="the settings window shown to the screen reader")
             settings = controls(window(app, "Varnholt Tickora-Clock"))
             for control in [("check box", "Always stay on top"), ("check box", "Textborder on"),
-                            ("check box", "Show Statusbar"), ("push button", "Choose BMP File"),
-                            ("push button", "Border"), ("push button", "Text"), ("push button", "Clock"),
-                            ("push button", "Exit"), ("push button", "Info")]:
+                            ("check box", "Show Statusbar"), ("text", "BMP File"), ("push button", "Choose BMP File"),
+                            ("text", "Fontsize"), ("spin button", "Fontsize"), ("push button", "Fontsize up"),
+                            ("push button", "Fontsize down"), ("push button", "Border"), ("frame", "Border colour"),
+                            ("push button", "Text"), ("frame", "Text colour"), ("list", "Your IP-Adresses"),
+                            ("push button", "Clock"), ("push button", "Exit"), ("push button", "Info")]:
                 self.assertIn(control, settings)
+            listening = Listening(d, address, p.pid)
 
             # Worked through the reader, the check box does what a click does.
             self.assertEqual(reader(d, address, "press", str(p.pid), "Show Statusbar").returncode, 0)
             rig.wait_until(lambda: rig.read_config(d).get("statusbar") == "1", what="the status bar stored")
             self.assertEqual(d.geometry(d.wait_window(rig.CLOCK, pid=p.pid))[2:], (200, 176))
+
+            # A keyboard user's Tab goes down the window from the first check box and reaches the font
+            # size's spinner, which the reader announces by its name with the size; Up steps it,
+            # stored at once, and the reader hears the new size.
+            d.run(["xdotool", "windowactivate", "--sync", str(d.wait_window(rig.SETTINGS, pid=p.pid))], check=False)
+            spinner = {"event": "focus", "role": "spin button", "name": "Fontsize", "value": 20.0}
+            for _ in range(12):
+                before = len(listening.focus())
+                d.run(["xdotool", "key", "Tab"])
+                rig.wait_until(lambda: len(listening.focus()) > before, what="the reader to hear the focus move")
+                if listening.focus()[-1] == spinner:
+                    break
+            self.assertEqual(listening.focus()[-1], spinner)
+            self.assertEqual([e["name"] for e in listening.focus()],
+                             ["Textborder on", "Show Statusbar", "Presk", "Choose BMP File", "Fontsize"])
+            d.run(["xdotool", "key", "Up"])
+            rig.wait_until(lambda: rig.read_config(d).get("Fontsize") == "21", what="the font size stored")
+            rig.wait_until(lambda: dict(spinner, event="value", value=21.0) in listening.heard,
+                           what="the reader to hear the new size")
 
     def test_bus_found_wherever_the_login_names_it(self):
         with rig.Desktop(tray="bus") as d:

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The focus marks: every control of the settings window shows that it has the focus, once the
-// keyboard has moved it there.
+// keyboard has moved it there; the spinner by a frame round its arrows.
 #include "formsfixture.h"
 
 #include "net/localaddresses.h"
+#include "settings/updown.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +21,7 @@ private slots:
 
     void focusIsVisible_data();
     void focusIsVisible();
+    void spinnerIsFramed();
 
 private:
     std::unique_ptr<FormsFixture> m_f;
@@ -35,8 +37,8 @@ void TestFocusMarkStyle::focusIsVisible_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("emptyList");
-    for (const char *name : {"CheckBox1", "ComboBox1", "ListBox1", "Button1", "Button2", "CheckBox4", "Button3",
-                             "CheckBox5", "BitBtn2", "BitBtn3", "BitBtn4"})
+    for (const char *name : {"CheckBox1", "CheckBox4", "CheckBox5", "ComboBox1", "Button3", "UpDown1", "Button2",
+                             "Button1", "ListBox1", "BitBtn2", "BitBtn3", "BitBtn4"})
         QTest::newRow(name) << QString::fromLatin1(name) << false;
     // No address found: no current line to mark either.
     QTest::newRow("ListBox1 without addresses") << "ListBox1" << true;
@@ -68,6 +70,38 @@ void TestFocusMarkStyle::focusIsVisible()
     QTRY_VERIFY(widget->hasFocus());
     const QImage with = widget->grab().toImage();
     QVERIFY2(with != without, "the control looks the same with and without the focus");
+}
+
+// The spinner's frame lies on its outline, two pixels wide, in the highlight colour, over both
+// arrows; without the focus none of it is there.
+void TestFocusMarkStyle::spinnerIsFramed()
+{
+    TForm1 &f = *m_f->form1;
+    m_f->showSettings();
+    f.Button3->setFocus();
+    QTRY_VERIFY(f.Button3->hasFocus());
+    const QImage without = f.UpDown1->grab().toImage();
+    QTest::keyClick(f.windowHandle(), Qt::Key_Tab);
+    QTRY_VERIFY(f.UpDown1->hasFocus());
+    const QImage with = f.UpDown1->grab().toImage();
+    QCOMPARE(with.size(), QSize(17, 21));
+    const QColor highlight = f.palette().color(QPalette::Active, QPalette::Highlight);
+    // Each edge's middle, outer and inner line: the top and the two sides' upper ends lie on the
+    // up arrow, the bottom and their lower ends on the down arrow.
+    const QPoint frame[] = {{8, 0}, {8, 1}, {8, 20}, {8, 19}, {0, 5}, {1, 5}, {16, 5}, {15, 5},
+                            {0, 15}, {1, 15}, {16, 15}, {15, 15}};
+    for (const QPoint &at : frame) {
+        QCOMPARE(with.pixelColor(at), highlight);
+        QVERIFY2(without.pixelColor(at) != highlight, qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+    }
+    // Within the frame the arrows are as they were.
+    for (const QPoint &at : {QPoint(8, 5), QPoint(8, 15), QPoint(4, 10)})
+        QCOMPARE(with.pixelColor(at), without.pixelColor(at));
+
+    // Gone with the focus.
+    QTest::keyClick(f.windowHandle(), Qt::Key_Tab);
+    QTRY_VERIFY(f.Button2->hasFocus());
+    QCOMPARE(f.UpDown1->grab().toImage(), without);
 }
 
 QTEST_MAIN(TestFocusMarkStyle)

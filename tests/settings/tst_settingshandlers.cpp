@@ -9,6 +9,7 @@
 #include "settings/updown.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -38,7 +39,10 @@ private slots:
     void statusBarSwitchChangesClockHeight();
     void listPickStoresButSelectionByCodeDoesNot();
     void typingInTheListFieldStores();
+    void spinner_data();
     void spinner();
+    void settingTheSpinnerRunsNoHandler();
+    void heldKeyStepsAsAHeldArrow();
     void nonIntegerFontSizeBecomes18();
     void colourDialog();
     void cancelledPictureDialogSelectsFileEntryWithoutStoring();
@@ -47,6 +51,7 @@ private slots:
     void refusedChangeShowsTheStoredValueAgain_data();
     void refusedChangeShowsTheStoredValueAgain();
     void heldArrowOnARefusingStoreOpensOneBox();
+    void heldKeyOnARefusingStoreLetsGo();
     void enterPressesTheFocusedButtonElseClock_data();
     void enterPressesTheFocusedButtonElseClock();
     void movedClockStoresItsPlace();
@@ -121,27 +126,141 @@ void TestSettingsHandlers::typingInTheListFieldStores()
     QVERIFY(m_f->form3->Image1->isHidden());
 }
 
+// The arrows, the keys and a screen reader step the spinner alike, between 8 and 30 without
+// wrapping: each step is the spinner's click, which shows the size and stores it; at a limit
+// nothing runs at all.
+void TestSettingsHandlers::spinner_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("position");
+    // The size shown and stored; empty: nothing ran, the field shows "18" and nothing is stored.
+    QTest::addColumn<QString>("size");
+    QTest::newRow("up arrow steps by one") << 8 << "up arrow" << 9 << "9";
+    QTest::newRow("down arrow steps by one") << 30 << "down arrow" << 29 << "29";
+    QTest::newRow("up arrow at the top runs nothing") << 30 << "up arrow" << 30 << "";
+    QTest::newRow("down arrow at the bottom runs nothing") << 8 << "down arrow" << 8 << "";
+    QTest::newRow("Up steps by one") << 8 << "Up" << 9 << "9";
+    QTest::newRow("Down steps by one") << 30 << "Down" << 29 << "29";
+    QTest::newRow("Up at the top runs nothing") << 30 << "Up" << 30 << "";
+    QTest::newRow("Down at the bottom runs nothing") << 8 << "Down" << 8 << "";
+    QTest::newRow("Page Up steps by five") << 8 << "PageUp" << 13 << "13";
+    QTest::newRow("Page Down steps by five") << 30 << "PageDown" << 25 << "25";
+    QTest::newRow("Page Up near the top stops at 30") << 27 << "PageUp" << 30 << "30";
+    QTest::newRow("Page Down near the bottom stops at 8") << 10 << "PageDown" << 8 << "8";
+    QTest::newRow("Page Up at the top runs nothing") << 30 << "PageUp" << 30 << "";
+    QTest::newRow("Page Down at the bottom runs nothing") << 8 << "PageDown" << 8 << "";
+    QTest::newRow("a screen reader's value is stepped to") << 8 << "reader 15" << 15 << "15";
+    QTest::newRow("a screen reader's value over the top stops at 30") << 20 << "reader 99" << 30 << "30";
+    QTest::newRow("a screen reader's value at the position runs nothing") << 12 << "reader 12" << 12 << "";
+}
+
 void TestSettingsHandlers::spinner()
 {
+    QFETCH(int, from);
+    QFETCH(QString, input);
+    QFETCH(int, position);
+    QFETCH(QString, size);
     TForm1 &f = *m_f->form1;
-    QCOMPARE(f.UpDown1->position(), 8);
-    QTest::mouseClick(f.UpDown1->downButton(), Qt::LeftButton);
+    f.UpDown1->setPosition(from);
+    QSignalSpy clicks(f.UpDown1, &UpDown::clicked);
+    if (input == QLatin1String("up arrow")) {
+        QTest::mouseClick(f.UpDown1->upButton(), Qt::LeftButton);
+    } else if (input == QLatin1String("down arrow")) {
+        QTest::mouseClick(f.UpDown1->downButton(), Qt::LeftButton);
+    } else if (input.startsWith(QLatin1String("reader "))) {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(f.UpDown1);
+        QVERIFY(reader && reader->valueInterface());
+        reader->valueInterface()->setCurrentValue(input.mid(7).toInt());
+    } else {
+        const Qt::Key key = input == QLatin1String("Up")         ? Qt::Key_Up
+                            : input == QLatin1String("Down")     ? Qt::Key_Down
+                            : input == QLatin1String("PageUp")   ? Qt::Key_PageUp
+                                                                 : Qt::Key_PageDown;
+        f.UpDown1->setFocus();
+        QTest::keyClick(f.UpDown1, key);
+    }
+    QCOMPARE(f.UpDown1->position(), position);
+    QCOMPARE(clicks.count(), size.isEmpty() ? 0 : 1);
+    QCOMPARE(f.Edit2->text(), size.isEmpty() ? QStringLiteral("18") : size);
+    QCOMPARE(f.liveSettings().fontSizeText(), f.Edit2->text());
+    QCOMPARE(stored("Fontsize"), size.isEmpty() ? QStringLiteral("0") : size);
+    // The key let go, its arrow is up again: nothing steps on.
+    QVERIFY(!f.UpDown1->upButton()->isDown());
+    QVERIFY(!f.UpDown1->downButton()->isDown());
+}
+
+void TestSettingsHandlers::settingTheSpinnerRunsNoHandler()
+{
+    TForm1 &f = *m_f->form1;
+    f.UpDown1->setPosition(99);
+    QCOMPARE(f.UpDown1->position(), 30);
+    f.UpDown1->setPosition(3);
     QCOMPARE(f.UpDown1->position(), 8);
     QCOMPARE(f.Edit2->text(), QStringLiteral("18"));
     QCOMPARE(stored("Fontsize"), QStringLiteral("0"));
+}
 
-    QTest::mouseClick(f.UpDown1->upButton(), Qt::LeftButton);
-    QCOMPARE(f.Edit2->text(), QStringLiteral("9"));
-    QCOMPARE(stored("Fontsize"), QStringLiteral("9"));
+namespace {
 
-    f.UpDown1->setPosition(99);
-    QCOMPARE(f.UpDown1->position(), 30);
-    QCOMPARE(f.Edit2->text(), QStringLiteral("9"));  // setting the position runs no handler
-    QTest::mouseClick(f.UpDown1->upButton(), Qt::LeftButton);
+// What the keyboard sends while a key is held: more presses, each marked as a repeat.
+void keyRepeats(QWidget *widget, Qt::Key key, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(widget, &repeat);
+    }
+}
+
+} // namespace
+
+// A held key holds its arrow down: the arrow steps on at its own pace, each step stored, while the
+// keyboard's own repeats step nothing; let go, it stops.
+void TestSettingsHandlers::heldKeyStepsAsAHeldArrow()
+{
+    TForm1 &f = *m_f->form1;
+    QSignalSpy shown(f.Edit2, &QLineEdit::textChanged);
+    const auto sizesShown = [&shown] {
+        QStringList sizes;
+        for (const QList<QVariant> &change : std::as_const(shown))
+            sizes << change.at(0).toString();
+        shown.clear();
+        return sizes;
+    };
+    m_f->showSettings();
+    f.UpDown1->setFocus();
+    QTRY_VERIFY(f.UpDown1->hasFocus());
+    QTest::keyPress(f.UpDown1, Qt::Key_Up);
     QCOMPARE(f.Edit2->text(), QStringLiteral("9"));
-    QTest::mouseClick(f.UpDown1->downButton(), Qt::LeftButton);
-    QCOMPARE(f.Edit2->text(), QStringLiteral("29"));
-    QCOMPARE(stored("Fontsize"), QStringLiteral("29"));
+    QVERIFY(f.UpDown1->upButton()->isDown());
+    keyRepeats(f.UpDown1, Qt::Key_Up, 10);
+    QCOMPARE(f.UpDown1->position(), 9);
+    QTRY_VERIFY(f.UpDown1->position() >= 11);
+    QTest::keyRelease(f.UpDown1, Qt::Key_Up);
+    QVERIFY(!f.UpDown1->upButton()->isDown());
+    const int reached = f.UpDown1->position();
+    QStringList steps;
+    for (int size = 9; size <= reached; ++size)
+        steps << QString::number(size);
+    QCOMPARE(sizesShown(), steps);
+    QCOMPARE(stored("Fontsize"), QString::number(reached));
+
+    // Held Page Down steps by five all the way, and stops at 8.
+    f.UpDown1->setPosition(30);
+    QTest::keyPress(f.UpDown1, Qt::Key_PageDown);
+    QTRY_COMPARE(f.UpDown1->position(), 8);
+    QTest::keyRelease(f.UpDown1, Qt::Key_PageDown);
+    QVERIFY(!f.UpDown1->downButton()->isDown());
+    QCOMPARE(sizesShown(), QStringList({"25", "20", "15", "10", "8"}));
+    QCOMPARE(stored("Fontsize"), QStringLiteral("8"));
+
+    // Held while the focus goes elsewhere, which then has the key's release: it lets go.
+    QTest::keyPress(f.UpDown1, Qt::Key_Up);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("9"));
+    f.Button2->setFocus();
+    QTRY_VERIFY(f.Button2->hasFocus());
+    QVERIFY(!f.UpDown1->upButton()->isDown());
+    QCOMPARE(f.UpDown1->position(), 9);
 }
 
 void TestSettingsHandlers::nonIntegerFontSizeBecomes18()
@@ -375,6 +494,32 @@ void TestSettingsHandlers::heldArrowOnARefusingStoreOpensOneBox()
     QTRY_COMPARE(openBoxes().size(), 1);
     QCOMPARE(openBoxes().at(0)->text(), QStringLiteral("Failed to set data for 'Fontsize'"));
     QCOMPARE(f.Edit2->text(), QStringLiteral("24"));
+}
+
+// A held key on a store that refuses every change: its first step is refused, the key lets go
+// of its arrow at once, and neither the arrow's repeat nor the keyboard's retries the change; a
+// new press does.
+void TestSettingsHandlers::heldKeyOnARefusingStoreLetsGo()
+{
+    TForm1 &f = *m_f->form1;
+    loadThenRefuseEveryChange();
+    f.UpDown1->setFocus();
+    QTest::keyPress(f.UpDown1, Qt::Key_Up);
+    QCOMPARE(m_f->errors.count(), 1);
+    QCOMPARE(m_f->errors.at(0).at(0).toString(), QStringLiteral("Failed to set data for 'Fontsize'"));
+    QVERIFY(!f.UpDown1->upButton()->isDown());
+    keyRepeats(f.UpDown1, Qt::Key_Up, 10);
+    QVERIFY(!f.UpDown1->upButton()->isDown());
+    QCOMPARE(m_f->errors.count(), 1);
+    QTest::keyRelease(f.UpDown1, Qt::Key_Up);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("24"));
+    QCOMPARE(f.UpDown1->position(), 24);
+
+    QTest::keyClick(f.UpDown1, Qt::Key_PageDown);
+    QCOMPARE(m_f->errors.count(), 2);
+    QVERIFY(!f.UpDown1->downButton()->isDown());
+    QCOMPARE(f.Edit2->text(), QStringLiteral("24"));
+    QCOMPARE(stored("Fontsize"), QStringLiteral("24"));
 }
 
 void TestSettingsHandlers::enterPressesTheFocusedButtonElseClock_data()

@@ -54,6 +54,7 @@ private slots:
     void controlsAreNamedByTheirCaptions_data();
     void controlsAreNamedByTheirCaptions();
     void everyShownControlHasAName();
+    void spinnerIsASpinButtonToScreenReaders();
 
 private:
     std::unique_ptr<FormsFixture> m_f;
@@ -136,20 +137,29 @@ void TestUnit1::valuesAtCreation()
     QVERIFY(f.Edit1->isHidden());
 }
 
+// The order a reader sees: the panel top to bottom, each row left to right, then the buttons
+// beside it. Every shown, enabled control once, the spinner among them; never the disabled fields
+// (Memo1, Edit2) nor the hidden controls. Walked with the keys, once round and back again.
 void TestUnit1::tabOrder()
 {
     TForm1 &f = *m_f->form1;
-    QStringList order;
-    QWidget *w = f.CheckBox1;
-    for (int i = 0; i < 11; ++i) {
-        order << w->objectName();
-        w = w->nextInFocusChain();
-        while (w->focusPolicy() == Qt::NoFocus || !w->isEnabled() || !w->isVisibleTo(&f)
-               || w->objectName().isEmpty())
-            w = w->nextInFocusChain();
-    }
-    QCOMPARE(order, QStringList({"CheckBox1", "ComboBox1", "ListBox1", "Button1", "Button2", "CheckBox4",
-                                 "Button3", "CheckBox5", "BitBtn2", "BitBtn3", "BitBtn4"}));
+    const QStringList order = {"CheckBox1", "CheckBox4", "CheckBox5", "ComboBox1", "Button3", "UpDown1",
+                               "Button2",   "Button1",   "ListBox1",  "BitBtn2",   "BitBtn3", "BitBtn4"};
+    m_f->showSettings();
+    f.CheckBox1->setFocus();
+    QTRY_VERIFY(f.CheckBox1->hasFocus());
+    const auto walk = [&f](Qt::KeyboardModifiers modifiers) {
+        QStringList reached;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(f.windowHandle(), Qt::Key_Tab, modifiers);
+            reached << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+        return reached;
+    };
+    QCOMPARE(walk(Qt::NoModifier), order.mid(1) + QStringList{"CheckBox1"});
+    QStringList back = order.mid(0, 11);
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(walk(Qt::ShiftModifier), QStringList{"BitBtn4"} + back);
 }
 
 void TestUnit1::controlsAreNamedByTheirCaptions_data()
@@ -197,6 +207,26 @@ void TestUnit1::everyShownControlHasAName()
         QVERIFY2(!heardName(w).isEmpty(), qPrintable(w->objectName() + QLatin1Char(' ')
                                                           + QLatin1String(w->metaObject()->className())));
     }
+}
+
+// A reader's user who reaches the spinner hears what it is and where it stands.
+void TestUnit1::spinnerIsASpinButtonToScreenReaders()
+{
+    TForm1 &f = *m_f->form1;
+    QAccessibleInterface *spinner = QAccessible::queryAccessibleInterface(f.UpDown1);
+    QVERIFY(spinner);
+    QCOMPARE(spinner->role(), QAccessible::SpinBox);
+    QVERIFY(spinner->state().focusable);
+    QAccessibleValueInterface *value = spinner->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 8);
+    QCOMPARE(value->minimumValue().toInt(), 8);
+    QCOMPARE(value->maximumValue().toInt(), 30);
+    QCOMPARE(spinner->text(QAccessible::Value), QStringLiteral("8"));
+
+    QTest::keyClick(f.UpDown1, Qt::Key_PageUp);
+    QCOMPARE(value->currentValue().toInt(), 13);
+    QCOMPARE(spinner->text(QAccessible::Value), QStringLiteral("13"));
 }
 
 QTEST_MAIN(TestUnit1)
