@@ -35,7 +35,6 @@ void TestProgramEnd::everyExitEndsTheProgramOnce()
 {
     QFETCH(QString, exit);
     TForm1 &f = *m_f->form1;
-    f.start();
     // The load adds the icon.
     f.Timer1Timer();
     QVERIFY(m_f->desktop.added);
@@ -45,6 +44,10 @@ void TestProgramEnd::everyExitEndsTheProgramOnce()
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     QSignalSpy ended(&f, &TForm1::terminateRequested);
+    // The tick's timer running, but not due while the test runs (a close served inside a tick
+    // sees the tick start it again at its end), and set after the clock was shown, which would
+    // have called it sooner.
+    f.Timer2->start(3600 * 1000);
 
     if (exit == QLatin1String("close box"))
         f.windowHandle()->close();
