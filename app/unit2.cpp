@@ -26,8 +26,10 @@ QLabel *makeLabel(const QString &name, const QString &text, QPoint at, const QFo
 
 } // namespace
 
+// In the stay-on-top clock's layer, where the tick leaves it above the clock while it is shown.
 TForm2::TForm2(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Form2"));

@@ -8,7 +8,7 @@
 #include "tickschedule.h"
 #include "unit3.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 
@@ -52,7 +52,9 @@ void ClockTick::run(const LiveSettingsView &settings, TickOutputs &outputs)
     if (visible)
         showReading();
 
-    if (visible && settings.stayOnTop())
+    // A window of the program that waits for an answer (a dialog, the about window, an error box)
+    // stands in the clock's layer and is left above it; the clock goes back on top once it closes.
+    if (visible && settings.stayOnTop() && !QApplication::activeModalWidget())
         m_window.raise();
 
     m_bounce = MoveText(m_bounce, m_window.outerSize(), labelSize(), settings.settingsStatusBarFlag());

@@ -254,13 +254,15 @@ void TForm1::nameControls()
     Panel2->setAccessibleName(QStringLiteral("Text colour"));
 }
 
-// The dialogs are made when first needed: most runs never open them, and they are heavy.
+// The dialogs are made when first needed: most runs never open them, and they are heavy. Both
+// stand in the stay-on-top clock's layer, where the tick leaves them above the clock while open.
 QColorDialog *TForm1::colorDialog()
 {
     if (!ColorDialog1) {
         ColorDialog1 = new QColorDialog(this);
         ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
         ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+        ColorDialog1->setWindowFlag(Qt::WindowStaysOnTopHint);
     }
     return ColorDialog1;
 }
@@ -272,6 +274,7 @@ QFileDialog *TForm1::pictureDialog()
     OpenPictureDialog1 = new QFileDialog(this, QStringLiteral("Open Background-BMP"));
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
     OpenPictureDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenPictureDialog1->setWindowFlag(Qt::WindowStaysOnTopHint);
     OpenPictureDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenPictureDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenPictureDialog1->setNameFilters({

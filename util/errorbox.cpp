@@ -37,6 +37,8 @@ void ErrorBox::show(const QString &message)
                                 QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    // In the stay-on-top clock's layer, where the tick leaves it above the clock while it is open.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     m_open = box;
     m_openMessages = {text};
     // Closed, it is gone for good, though deleted only later.

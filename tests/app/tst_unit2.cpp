@@ -3,6 +3,7 @@
 #include "resources/art.h"
 #include "app/unit2.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -14,6 +15,7 @@ private slots:
     void layout();
     void pictureLooksTheSameAtEveryRatio();
     void okClosesTheModalWindow();
+    void waitsForAnAnswerInTheClocksLayer();
 };
 
 void TestUnit2::layout()
@@ -74,6 +76,25 @@ void TestUnit2::okClosesTheModalWindow()
     });
     form.exec();
     QVERIFY(!form.isVisible());
+}
+
+// The clock stays on top: the about window stands in its layer, and while it waits for the OK the
+// clock's tick leaves it above the clock.
+void TestUnit2::waitsForAnAnswerInTheClocksLayer()
+{
+    TForm2 form;
+    QWidget *waiting = nullptr;
+    QTimer::singleShot(0, &form, [&] {
+        waiting = QApplication::activeModalWidget();
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    });
+    form.exec();
+    QCOMPARE(waiting, &form);
+    QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Still a dialog with its close box alone.
+    QCOMPARE(form.windowType(), Qt::Dialog);
+    QVERIFY(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
 }
 
 QTEST_MAIN(TestUnit2)

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Stand-ins for what the clock's tick is handed: the live settings and a clock the test sets.
+// Stand-ins for what the clock's tick is handed (the live settings, a clock the test sets) and
+// what it does to its window.
 #pragma once
 
 #include "clock/clocktick.h"
 #include "clock/livesettings.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
+#include <QWidget>
 
 // The controls' values as plain fields; what the tick hands back is kept for the test to read.
 struct StandIn : LiveSettingsView, TickOutputs
@@ -61,6 +64,18 @@ struct SetClock : TimeSource
     {
         return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, zone);
     }
+};
+
+// How often a window has been raised to the top of its layer since the counter was put on it.
+struct RaiseCounter : QObject
+{
+    explicit RaiseCounter(QWidget *window) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        raises += event->type() == QEvent::ZOrderChange;
+        return false;
+    }
+    int raises = 0;
 };
 
 // How many pixels of the frame have the colour.

@@ -8,6 +8,7 @@
 #include "clock/unit3.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QLabel>
 #include <QStatusBar>
 #include <QtTest>
@@ -51,6 +52,9 @@ private slots:
     void closedClockTurnsTheTextWhereAShownOneDoes();
     void eachClockKeepsItsOwnBounce();
     void clockViewCarriesTheReadingAtMostOnceASecond();
+    void raisesTheClockUnlessAWindowWaitsForAnAnswer_data();
+    void raisesTheClockUnlessAWindowWaitsForAnAnswer();
+    void raisesTheClockAgainOnceTheWindowCloses();
 
 private:
     // The clock window's own tick, run with the stand-in's values.
@@ -601,6 +605,64 @@ void TestClockTick::clockViewCarriesTheReadingAtMostOnceASecond()
     }
     // Two seconds of frames: three readings.
     QCOMPARE(heard, QStringList({"@541://66", "@541://67", "@541://68"}));
+}
+
+enum class Beside { Nothing, WindowThatWaitsForNothing, WindowThatWaitsForAnAnswer };
+Q_DECLARE_METATYPE(Beside)
+
+// The clock stays on top of every window but the program's own that wait for an answer (its
+// dialogs, the about window, the error box): they stand in the clock's layer, where a raise on
+// every tick would cover them.
+void TestClockTick::raisesTheClockUnlessAWindowWaitsForAnAnswer_data()
+{
+    QTest::addColumn<bool>("stayOnTop");
+    QTest::addColumn<bool>("clockShown");
+    QTest::addColumn<Beside>("beside");
+    QTest::addColumn<int>("raises");
+    QTest::newRow("stay on top: raised on every tick") << true << true << Beside::Nothing << 3;
+    QTest::newRow("stay on top switched off") << false << true << Beside::Nothing << 0;
+    QTest::newRow("clock closed") << true << false << Beside::Nothing << 0;
+    QTest::newRow("beside a window that waits for nothing (the settings)")
+        << true << true << Beside::WindowThatWaitsForNothing << 3;
+    QTest::newRow("beside a dialog that waits for an answer") << true << true << Beside::WindowThatWaitsForAnAnswer << 0;
+    QTest::newRow("switched off, beside a dialog") << false << true << Beside::WindowThatWaitsForAnAnswer << 0;
+}
+
+void TestClockTick::raisesTheClockUnlessAWindowWaitsForAnAnswer()
+{
+    QFETCH(bool, stayOnTop);
+    QFETCH(bool, clockShown);
+    QFETCH(Beside, beside);
+    QFETCH(int, raises);
+    m_settings.onTop = stayOnTop;
+    m_window->setVisible(clockShown);
+    QDialog other;
+    if (beside == Beside::WindowThatWaitsForAnAnswer)
+        other.setWindowModality(Qt::ApplicationModal);
+    if (beside != Beside::Nothing) {
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+    }
+    RaiseCounter counter(m_window.get());
+    for (int i = 0; i < 3; ++i)
+        run();
+    QCOMPARE(counter.raises, raises);
+}
+
+// The error box of a failed tick opens while the clock ticks on; once it is answered, the very
+// next tick raises the clock again.
+void TestClockTick::raisesTheClockAgainOnceTheWindowCloses()
+{
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    RaiseCounter counter(m_window.get());
+    run();
+    run();
+    QCOMPARE(counter.raises, 0);
+    box.accept();
+    run();
+    QCOMPARE(counter.raises, 1);
 }
 
 QTEST_MAIN(TestClockTick)

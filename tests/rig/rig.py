@@ -79,7 +79,8 @@ class Desktop:
     request, a session bus ('bus'), our StatusNotifierItem host on one ('sni'), a real desktop
     panel on one ('panel') or an XEmbed tray ('xembed'). tray_later, for the panel: the bus is
     there, and the panel comes when d.start_panel() brings it, as at a login whose panel starts
-    after the programs. window_manager=False: no openbox, for a session that brings its own."""
+    after the programs. window_manager=False: no openbox, for a session that brings its own;
+    "xfwm4": Xfce's window manager alone in openbox's place, its settings daemon on a bus."""
 
     def __init__(self, tray=None, width=1024, height=768, watcher_args=(), tray_later=False, window_manager=True):
         self.tray = tray
@@ -111,7 +112,12 @@ class Desktop:
         self._make_home()
         self.display = self._start_xvfb()
         self.env["DISPLAY"] = self.display
-        if self.window_manager:
+        if self.window_manager == "xfwm4":
+            # It reads its settings from xfconf, which the bus starts on demand.
+            self._start_bus(activatable=["org.xfce.Xfconf"])
+            self.spawn(["xfwm4", "--compositor=off", "--sm-client-disable"])
+            wait_until(lambda: self._wm_running(), timeout=15, what="xfwm4")
+        elif self.window_manager:
             self.spawn(["openbox", "--sm-disable"])
             wait_until(lambda: self._wm_running(), timeout=10, what="openbox")
         if self.tray == "bus":

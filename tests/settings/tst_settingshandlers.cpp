@@ -2,6 +2,7 @@
 // The settings window's controls and buttons driven as a user drives them: what each control
 // stores and shows, a change the store refuses, the picture dialog, Enter, and the clock's place.
 #include "formsfixture.h"
+#include "tests/clock/tickstandin.h"
 
 #include "settings/colorpanel.h"
 #include "settings/settingsfile.h"
@@ -48,6 +49,8 @@ private slots:
     void cancelledPictureDialogSelectsFileEntryWithoutStoring();
     void confirmedPictureDialogStoresPath();
     void pictureDialogLeavesNothingOnScreen();
+    void dialogsStandAboveTheClock_data();
+    void dialogsStandAboveTheClock();
     void refusedChangeShowsTheStoredValueAgain_data();
     void refusedChangeShowsTheStoredValueAgain();
     void heldArrowOnARefusingStoreOpensOneBox();
@@ -404,6 +407,44 @@ void TestSettingsHandlers::loadThenRefuseEveryChange()
 
 // A change the store refuses is not shown as made, to be lost at the next start: every control
 // shows the stored value again, and the error box says why.
+void TestSettingsHandlers::dialogsStandAboveTheClock_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Text: the colour dialog") << "Button1";
+    QTest::newRow("Border: the colour dialog") << "Button2";
+    QTest::newRow("...: the picture dialog") << "Button3";
+}
+
+// The clock stays on top and is raised by every tick: a dialog opened beside it is put in its
+// layer, and the ticks leave the clock below it until it closes.
+void TestSettingsHandlers::dialogsStandAboveTheClock()
+{
+    QFETCH(QString, button);
+    TForm1 &f = *m_f->form1;
+    m_f->showSettings();
+    // Shown beside the settings, as its own menu leaves it.
+    m_f->form3->show();
+    QVERIFY(f.liveSettings().stayOnTop());
+    RaiseCounter clock(m_f->form3.get());
+    bool inTheClocksLayer = false;
+    int raisesWhileOpen = -1;
+    whenDialogOpens<QDialog>([&](QDialog *dialog) {
+        inTheClocksLayer = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        for (int i = 0; i < 3; ++i)
+            f.Timer2Timer();
+        raisesWhileOpen = clock.raises;
+        dialog->reject();
+    });
+    QTest::mouseClick(f.findChild<QPushButton *>(button), Qt::LeftButton);
+    QVERIFY(inTheClocksLayer);
+    QCOMPARE(raisesWhileOpen, 0);
+    // The handler restarts the tick's timer; only this tick is counted.
+    f.Timer2->stop();
+    const int before = clock.raises;
+    f.Timer2Timer();
+    QCOMPARE(clock.raises, before + 1);
+}
+
 void TestSettingsHandlers::refusedChangeShowsTheStoredValueAgain_data()
 {
     QTest::addColumn<QString>("control");

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The one place errors reach the user: the full-stop rule, and handlers that throw.
+// The one place errors reach the user: the full-stop rule, handlers that throw, and the box.
 #include "util/errorbox.h"
 #include "util/tickoraerror.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -14,6 +18,7 @@ private slots:
     void fullStopRule_data();
     void fullStopRule();
     void errorFromAHandlerIsShownAndTheProgramGoesOn();
+    void boxWaitsForAnAnswerInTheClocksLayer();
 };
 
 void TestErrorBox::fullStopRule_data()
@@ -55,6 +60,23 @@ void TestErrorBox::errorFromAHandlerIsShownAndTheProgramGoesOn()
     QCOMPARE(spy.count(), runs);
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("'x' is not a valid integer value."));
     QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("vector too long."));
+}
+
+// The clock stays on top: the box stands in its layer, and while it waits for its OK the clock's
+// tick leaves it above the clock.
+void TestErrorBox::boxWaitsForAnAnswerInTheClocksLayer()
+{
+    ErrorBox::instance().setInteractive(true);
+    const auto quiet = qScopeGuard([] { ErrorBox::instance().setInteractive(false); });
+    ShowStandardError(QStringLiteral("Disk full"));
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), ApplicationTitle);
+    QCOMPARE(box->text(), QStringLiteral("Disk full."));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestErrorBox)
