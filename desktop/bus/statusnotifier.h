@@ -23,6 +23,11 @@ inline constexpr char RegisterItemMethod[] = "RegisterStatusNotifierItem";
 inline constexpr char ItemPath[] = "/StatusNotifierItem";
 inline constexpr char ItemNamePrefix[] = "org.kde.StatusNotifierItem-";
 
+// GNOME Shell's own name. Its AppIndicator extension is a watcher and a host in the shell's own
+// process, which owns no host name and shows no window of its own (its panel is the shell's top
+// bar), and asks every item's menu to be made ready as it takes the item, with nothing shown.
+inline constexpr char DesktopShellService[] = "org.gnome.Shell";
+
 // The menu an item exports for trays that draw it themselves.
 inline constexpr char MenuInterface[] = "com.canonical.dbusmenu";
 

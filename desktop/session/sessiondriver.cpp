@@ -100,6 +100,7 @@ void SessionDriver::itemWithdrawn()
 void SessionDriver::onJoined(const QDBusConnection &joined)
 {
     ++m_generation;
+    ++m_busGeneration;
     QDBusConnection bus = joined;
     m_model.busConnected();
     // Every name's change, for the hosts' names: their names carry a number of each host's own.
@@ -118,6 +119,7 @@ void SessionDriver::onJoined(const QDBusConnection &joined)
 void SessionDriver::onLost()
 {
     ++m_generation;
+    ++m_busGeneration;
     m_model.busLost();
     report("the session bus ended");
 }
@@ -136,10 +138,20 @@ void SessionDriver::askNames()
             if (isHostName(name))
                 m_model.hostNameOwned(name);
         }
+        if (names.contains(QLatin1String(StatusNotifier::DesktopShellService))) {
+            askOwner(QLatin1String(StatusNotifier::DesktopShellService), [this](const QString &owner) {
+                m_model.shellOwner(owner);
+                report("the desktop shell is on the bus");
+            });
+        }
         if (names.contains(QLatin1String(StatusNotifier::WatcherService)) && !m_model.watcherUp()) {
             m_model.watcherAppeared();
             report("a tray watcher is on the bus");
             askWatcher();
+            askOwner(QLatin1String(StatusNotifier::WatcherService), [this](const QString &owner) {
+                m_model.watcherOwner(owner);
+                report("the tray watcher's connection is known");
+            });
         } else {
             report("the bus's names read");
         }
@@ -155,9 +167,15 @@ void SessionDriver::onNameOwnerChanged(const QString &name, const QString &, con
             report("the tray watcher left the bus");
         } else {
             m_model.watcherAppeared();
+            m_model.watcherOwner(newOwner);
             report("a tray watcher came onto the bus");
             askWatcher();
         }
+        return;
+    }
+    if (name == QLatin1String(StatusNotifier::DesktopShellService)) {
+        m_model.shellOwner(newOwner);
+        report(newOwner.isEmpty() ? "the desktop shell left the bus" : "the desktop shell came onto the bus");
         return;
     }
     if (!isHostName(name))
@@ -180,6 +198,21 @@ void SessionDriver::onHostUnregistered()
 {
     m_model.watcherSaysHost(false);
     report("the watcher says a host went");
+}
+
+void SessionDriver::askOwner(const QString &name, std::function<void(const QString &owner)> answered)
+{
+    const int generation = m_busGeneration;
+    QDBusMessage ask = MessageBus::call(QStringLiteral("GetNameOwner"));
+    ask << name;
+    auto *call = new QDBusPendingCallWatcher(connection().asyncCall(ask), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            [this, generation, answered = std::move(answered)](QDBusPendingCallWatcher *watch) {
+                watch->deleteLater();
+                const QDBusPendingReply<QString> reply = *watch;
+                if (generation == m_busGeneration && reply.isValid())
+                    answered(reply.value());
+            });
 }
 
 void SessionDriver::askWatcher()

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class SessionBusLink;
 class XEmbedTrayWatch;
 
@@ -46,13 +48,17 @@ private:
     void onLost();
     void askWatcher();
     void askNames();
+    // The unique name that owns a well-known one, handed to answered once it is known.
+    void askOwner(const QString &name, std::function<void(const QString &owner)> answered);
     void report(const char *what);
 
     SessionModel m_model;
     SessionBusLink *m_link = nullptr;
     XEmbedTrayWatch *m_xembed = nullptr;
-    // Answers to questions asked of an earlier watcher or bus are dropped.
+    // Answers to questions asked of an earlier watcher or bus are dropped; the answers to who owns
+    // a name (askOwner) only when they came from an earlier bus.
     int m_generation = 0;
+    int m_busGeneration = 0;
     bool m_lastShown = false;
     SessionModel::Tray m_lastTray = SessionModel::Tray::None;
 };

@@ -9,6 +9,8 @@ void SessionModel::busConnected()
     m_watcher = false;
     m_watcherSaysHost = false;
     m_watcherShowsWindow = false;
+    m_watcherOwner.clear();
+    m_shellOwner.clear();
     m_hosts.clear();
     m_item = Item::Unregistered;
 }
@@ -19,6 +21,8 @@ void SessionModel::busLost()
     m_watcher = false;
     m_watcherSaysHost = false;
     m_watcherShowsWindow = false;
+    m_watcherOwner.clear();
+    m_shellOwner.clear();
     m_hosts.clear();
     m_item = Item::Unregistered;
 }
@@ -30,6 +34,7 @@ void SessionModel::watcherAppeared()
     m_watcher = true;
     // Whatever the last owner took or turned away, this one has not heard of our item.
     m_item = Item::Unregistered;
+    m_watcherOwner.clear();
     m_watcherSaysHost = false;
     m_watcherShowsWindow = false;
 }
@@ -37,6 +42,7 @@ void SessionModel::watcherAppeared()
 void SessionModel::watcherGone()
 {
     m_watcher = false;
+    m_watcherOwner.clear();
     m_watcherSaysHost = false;
     m_watcherShowsWindow = false;
     m_item = Item::Unregistered;
@@ -56,6 +62,23 @@ void SessionModel::watcherShowsWindow(bool shows)
 {
     if (m_watcher)
         m_watcherShowsWindow = shows;
+}
+
+void SessionModel::watcherOwner(const QString &connection)
+{
+    if (m_watcher)
+        m_watcherOwner = connection;
+}
+
+void SessionModel::shellOwner(const QString &connection)
+{
+    if (m_bus)
+        m_shellOwner = connection;
+}
+
+bool SessionModel::isShell(const QString &connection) const
+{
+    return !connection.isEmpty() && connection == m_shellOwner;
 }
 
 void SessionModel::hostNameOwned(const QString &name)
@@ -102,8 +125,10 @@ bool SessionModel::hostPresent() const
     if (!m_bus || !m_watcher)
         return false;
     // A watcher may outlive the panel that hosted the icons and still say a host is registered;
-    // its word holds only while a host owns its name or the watcher's own process shows a window.
-    return !m_hosts.isEmpty() || (m_watcherSaysHost && m_watcherShowsWindow);
+    // its word holds only while a host owns its name, the watcher's own process shows a window,
+    // or the watcher is the desktop shell's own, whose top bar is the panel.
+    const bool panelUp = m_watcherShowsWindow || isShell(m_watcherOwner);
+    return !m_hosts.isEmpty() || (m_watcherSaysHost && panelUp);
 }
 
 SessionModel::Tray SessionModel::tray() const

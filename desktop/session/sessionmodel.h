@@ -33,6 +33,11 @@ public:
     // its own watcher and owns no host name.
     void watcherShowsWindow(bool shows);
 
+    // The connections that own the watcher's name and the desktop shell's (org.gnome.Shell) now;
+    // empty for none. A watcher in the shell's own process has the shell's top bar as its panel.
+    void watcherOwner(const QString &connection);
+    void shellOwner(const QString &connection);
+
     // A host owns a name such as org.kde.StatusNotifierHost-1234, or lost it.
     void hostNameOwned(const QString &name);
     void hostNameGone(const QString &name);
@@ -58,6 +63,9 @@ public:
     // Whether a StatusNotifierItem host is there at all, whether or not it took our item.
     bool hostPresent() const;
 
+    // Whether a connection, by its unique name, is the desktop shell's own.
+    bool isShell(const QString &connection) const;
+
     bool busUp() const { return m_bus; }
     bool watcherUp() const { return m_bus && m_watcher; }
     bool itemUp() const { return m_item == Item::Registered; }
@@ -69,6 +77,8 @@ private:
     bool m_watcher = false;
     bool m_watcherSaysHost = false;
     bool m_watcherShowsWindow = false;
+    QString m_watcherOwner;
+    QString m_shellOwner;
     QSet<QString> m_hosts;
     Item m_item = Item::Unregistered;
     bool m_xembed = false;

@@ -287,8 +287,10 @@ bool DBusMenuExporter::aboutToShowEntry(int id)
 {
     if (!knows(id))
         return false;
-    if (id == RootId)
-        QMetaObject::invokeMethod(this, &DBusMenuExporter::aboutToShow, Qt::QueuedConnection);
+    if (id == RootId) {
+        const QString host = calledFromDBus() ? message().service() : QString();
+        QMetaObject::invokeMethod(this, [this, host] { emit prepared(host); }, Qt::QueuedConnection);
+    }
     return true;
 }
 

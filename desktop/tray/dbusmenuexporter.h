@@ -5,6 +5,7 @@
 #include "statusnotifiertypes.h"
 
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -27,8 +28,11 @@ public:
     static QString labelOf(const QString &text);
 
 signals:
-    // The host is about to draw the menu (AboutToShow, or the "opened" event, on the menu itself).
+    // The host is about to draw the menu: the "opened" event on the menu itself.
     void aboutToShow();
+    // The host asked the menu itself to be made ready (AboutToShow). Most trays ask it as they draw
+    // the menu and send no "opened" event (Xfce's panel); some ask it also with nothing shown.
+    void prepared(const QString &host);
     // The host's menu has closed (the "closed" event on the menu itself).
     void closed();
 

@@ -55,6 +55,14 @@ NotifyIcon::NotifyIcon(const QIcon &icon, QMenu *menu, SessionDriver &session, Q
         emit contextRequested();
         hold(true);
     });
+    // Most trays only ask the menu to be made ready as they draw it; the desktop shell's asks it of
+    // every item it takes, and tells its menu's opening by the event above.
+    connect(m_item, &StatusNotifierItem::hostMenuPrepared, this, [this](const QString &host) {
+        if (m_session.model().isShell(host))
+            return;
+        emit contextRequested();
+        hold(true);
+    });
     connect(m_item, &StatusNotifierItem::hostMenuClosed, this, [this] { hold(false); });
 
     connect(m_item, &StatusNotifierItem::registered, &m_session, &SessionDriver::itemRegistered);

@@ -156,6 +156,7 @@ StatusNotifierItem::StatusNotifierItem(const QIcon &icon, QMenu *menu, QObject *
 {
     registerStatusNotifierTypes();
     connect(m_menu, &DBusMenuExporter::aboutToShow, this, &StatusNotifierItem::hostMenuAboutToShow);
+    connect(m_menu, &DBusMenuExporter::prepared, this, &StatusNotifierItem::hostMenuPrepared);
     connect(m_menu, &DBusMenuExporter::closed, this, &StatusNotifierItem::hostMenuClosed);
 }
 

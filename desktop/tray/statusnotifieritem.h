@@ -66,8 +66,11 @@ signals:
     void activated();
     // ContextMenu(x, y): the host wants the program's own menu at that point.
     void contextMenuRequested(QPoint at);
-    // The host is about to draw the exported menu.
+    // The host is about to draw the exported menu (its "opened" event).
     void hostMenuAboutToShow();
+    // A host, by its connection's unique name, asked the exported menu to be made ready: most
+    // trays as they draw it, GNOME Shell's also as it takes the item.
+    void hostMenuPrepared(const QString &host);
     // The host's drawing of the exported menu has closed.
     void hostMenuClosed();
 

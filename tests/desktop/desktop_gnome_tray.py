@@ -2,7 +2,8 @@
 """The clock in GNOME Shell's top bar through its AppIndicator extension (the tray of Ubuntu's
 desktop): the reading shows beside the icon, read without a hover, and moves on with the reading;
 on the bus the label is the tip's text, each change of it is announced once, with the guide, and
-nothing is announced while a tray menu holds the tip."""
+nothing is announced while a tray menu holds the tip. The shell offers an XEmbed tray too: the bar
+shows one icon of ours, and the clock stays up as the extension takes the item."""
 
 import itertools
 import os
@@ -68,7 +69,7 @@ class GnomeTray(unittest.TestCase):
             self.assertTrue(d.bus.name_has_owner("org.kde.StatusNotifierWatcher"))
             tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
             for attempt in range(3):
-                p = d.start_tickora(wait_for_clock=False)
+                p = d.start_tickora()
                 item = rig.wait_until(tray.items, what="the item at the watcher")[0]
                 try:
                     return self.check_reading_beside_the_icon(d, tray, p, item)
@@ -91,9 +92,10 @@ class GnomeTray(unittest.TestCase):
         first = rig.wait_until(lambda: re.match(READING, label()) and label(), what="a reading in the label")
         self.assertEqual(str(tray.prop(item, "XAyatanaLabelGuide")), GUIDE)
         rig.wait_until(lambda: label() == tray.tooltip(item), what="the label to be the tip")
-        # The extension asks for the menu's first level as it takes the item, which the item
-        # hears as its menu opening: the tip, and so the label, may hold for a few seconds.
-        rig.wait_until(lambda: label() != first, timeout=15, what="the label to move on")
+        # The extension asks the menu to be made ready as it takes the item, with nothing shown:
+        # no menu opening, which would hold the tip and close the clock.
+        rig.wait_until(lambda: label() != first, timeout=5, what="the label to move on")
+        self.assertTrue(d.find_windows(rig.CLOCK, pid=p.pid), "the clock was closed as the item was taken")
 
         # Each change announced once, with the label and the guide, as the tip's is.
         heard = tray.heard(item, ["NewToolTip", "XAyatanaNewLabel"], 3.0)
@@ -119,6 +121,8 @@ class GnomeTray(unittest.TestCase):
         labels = rig.wait_until(lambda: labels_in_bar(d, f"bar-{next(shots)}.png"), timeout=10,
                                 what="a label beside the icon in the top bar")
         self.assertEqual(len(labels), 1, f"more than one icon of ours with a label: {labels}")
+        icons = labelled_icons(d.image(d.screenshot(os.path.join(d.tmp, "icons.png"))))
+        self.assertEqual(len(icons), 1, f"icons of ours in the bar: {[icon for icon, _, _ in icons]}")
         span, pixels = labels[0]
         self.assertGreater(sum(1 for px in pixels if is_text(px)), 40, "too few text pixels beside the icon")
         rig.wait_until(lambda: any(later != pixels for _, later in labels_in_bar(d, f"bar-{next(shots)}.png")),

@@ -201,6 +201,11 @@ void TestSessionDriver::play(const QString &word)
         takeWatcherName(false, true);
     } else if (word == QLatin1String("watcher-gone")) {
         QVERIFY(m_watchers.back()->bus().unregisterService(WatcherName));
+    } else if (word == QLatin1String("shell-watcher")) {
+        // The desktop shell is its own watcher: one connection owns both names.
+        QVERIFY(m_watchers.back()->bus().registerService(QStringLiteral("org.gnome.Shell")));
+    } else if (word == QLatin1String("shell-elsewhere")) {
+        QVERIFY(m_hosts.registerService(QStringLiteral("org.gnome.Shell")));
     } else if (word == QLatin1String("panel-window")) {
         showPanelWindow();
     } else if (word == QLatin1String("host-registered")) {
@@ -263,6 +268,17 @@ void TestSessionDriver::answers_data()
     QTest::newRow("a panel that is its own watcher registers its host later")
         << "panel-window join watcher registering registered host-registered" << Tray::StatusNotifier << true << false
         << true;
+    // GNOME Shell's AppIndicator extension: the shell's own connection is the watcher, which owns
+    // no host name, and the shell shows no window of its own: its top bar is the panel.
+    QTest::newRow("the desktop shell is its own watcher, there at the join")
+        << "watcher shell-watcher join registering registered host-registered" << Tray::StatusNotifier << true
+        << false << true;
+    QTest::newRow("the desktop shell is its own watcher, after the join")
+        << "join watcher shell-watcher registering registered host-registered" << Tray::StatusNotifier << true
+        << false << true;
+    QTest::newRow("the desktop shell's name on another connection than the watcher's")
+        << "join watcher shell-elsewhere registering registered host-registered" << Tray::None << false << false
+        << false;
     QTest::newRow("an earlier watcher's late answer counts for nothing")
         << "join slow-watcher new-watcher registering refused slow-answers-yes kde-host" << Tray::None << false
         << false << true;

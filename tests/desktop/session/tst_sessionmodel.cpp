@@ -43,6 +43,14 @@ void feed(SessionModel &model, const QString &events)
             model.itemRefused();
         else if (word == QLatin1String("withdrawn"))
             model.itemWithdrawn();
+        else if (word == QLatin1String("watcher-owner"))
+            model.watcherOwner(QStringLiteral(":1.7"));
+        else if (word == QLatin1String("shell"))
+            model.shellOwner(QStringLiteral(":1.7"));
+        else if (word == QLatin1String("shell-elsewhere"))
+            model.shellOwner(QStringLiteral(":1.9"));
+        else if (word == QLatin1String("shell-gone"))
+            model.shellOwner(QString());
         else if (word == QLatin1String("xembed"))
             model.xembedTray(true);
         else if (word == QLatin1String("xembed-gone"))
@@ -80,6 +88,22 @@ void TestSessionModel::answers_data()
                                                << true << false;
     QTest::newRow("host, item still on its way") << "bus watcher host registering" << Tray::StatusNotifier << false
                                                  << false;
+    // GNOME Shell's AppIndicator extension: the watcher is the shell's own connection, with no host
+    // name and no window; the shell offers an XEmbed tray as well, which must not show a second icon.
+    QTest::newRow("the desktop shell is its own watcher and says a host")
+        << "bus watcher watcher-owner shell says-host registering registered" << Tray::StatusNotifier << true << false;
+    QTest::newRow("the desktop shell is its own watcher and an XEmbed tray: one icon, ours")
+        << "bus xembed watcher watcher-owner shell says-host registering registered" << Tray::StatusNotifier << true
+        << false;
+    QTest::newRow("the shell's name on another connection: the watcher's word alone")
+        << "bus xembed watcher watcher-owner shell-elsewhere says-host registering registered" << Tray::XEmbed << true
+        << false;
+    QTest::newRow("the shell gone from the bus") << "bus xembed watcher watcher-owner shell says-host registering "
+                                                    "registered shell-gone"
+                                                 << Tray::XEmbed << true << false;
+    QTest::newRow("a new watcher, not yet known to be the shell's")
+        << "bus xembed watcher watcher-owner shell says-host registering registered watcher" << Tray::XEmbed << true
+        << true;
     // The icon removed and added again: the watcher has let go of it and is asked anew.
     QTest::newRow("taken, then withdrawn: registered anew") << "bus watcher host registering registered withdrawn"
                                                             << Tray::StatusNotifier << false << true;

@@ -115,17 +115,20 @@ void TestDBusMenuExporter::menuEvents_data()
     QTest::addColumn<QString>("eventId");
     QTest::addColumn<QString>("triggered");
     QTest::addColumn<int>("aboutToShow");
+    QTest::addColumn<int>("prepared");
     QTest::addColumn<int>("closed");
     QTest::newRow("clicked on Einstellungen runs it")
-        << "Event" << "Ein_stellungen" << "clicked" << "Ein&stellungen" << 0 << 0;
-    QTest::newRow("clicked on Beenden runs it") << "Event" << "B_eenden" << "clicked" << "B&eenden" << 0 << 0;
-    QTest::newRow("hovered over an entry runs nothing") << "Event" << "B_eenden" << "hovered" << "" << 0 << 0;
-    QTest::newRow("the menu opened") << "Event" << "" << "opened" << "" << 1 << 0;
-    QTest::newRow("the menu closed") << "Event" << "" << "closed" << "" << 0 << 1;
-    QTest::newRow("the menu is about to show") << "AboutToShow" << "" << "" << "" << 1 << 0;
+        << "Event" << "Ein_stellungen" << "clicked" << "Ein&stellungen" << 0 << 0 << 0;
+    QTest::newRow("clicked on Beenden runs it") << "Event" << "B_eenden" << "clicked" << "B&eenden" << 0 << 0 << 0;
+    QTest::newRow("hovered over an entry runs nothing") << "Event" << "B_eenden" << "hovered" << "" << 0 << 0 << 0;
+    QTest::newRow("the menu opened") << "Event" << "" << "opened" << "" << 1 << 0 << 0;
+    QTest::newRow("the menu closed") << "Event" << "" << "closed" << "" << 0 << 0 << 1;
+    // Asked by most trays as they draw the menu, by some with nothing shown: told apart, with the
+    // host that asked, for the tray icon to judge.
+    QTest::newRow("the menu is to be made ready") << "AboutToShow" << "" << "" << "" << 0 << 1 << 0;
     QTest::newRow("a group: the menu opened, Uhrzeit anzeigen clicked")
-        << "EventGroup" << "Uhrzeit an_zeigen" << "clicked" << "Uhrzeit an&zeigen" << 1 << 0;
-    QTest::newRow("a group: the menu is about to show") << "AboutToShowGroup" << "" << "" << "" << 1 << 0;
+        << "EventGroup" << "Uhrzeit an_zeigen" << "clicked" << "Uhrzeit an&zeigen" << 1 << 0 << 0;
+    QTest::newRow("a group: the menu is to be made ready") << "AboutToShowGroup" << "" << "" << "" << 0 << 1 << 0;
 }
 
 void TestDBusMenuExporter::menuEvents()
@@ -135,12 +138,14 @@ void TestDBusMenuExporter::menuEvents()
     QFETCH(QString, eventId);
     QFETCH(QString, triggered);
     QFETCH(int, aboutToShow);
+    QFETCH(int, prepared);
     QFETCH(int, closed);
     registerItem();
     const int id = entry.isEmpty() ? 0 : entryId(entry);
     QVERIFY(id >= 0);
     QSignalSpy shown(m_item.get(), &StatusNotifierItem::hostMenuAboutToShow);
     QSignalSpy hidden(m_item.get(), &StatusNotifierItem::hostMenuClosed);
+    QSignalSpy madeReady(m_item.get(), &StatusNotifierItem::hostMenuPrepared);
     QMap<QString, int> runs;
     for (QAction *action : m_menu->actions())
         connect(action, &QAction::triggered, this, [&runs, action] { ++runs[action->text()]; });
@@ -173,6 +178,9 @@ void TestDBusMenuExporter::menuEvents()
     QCOMPARE(std::accumulate(runs.cbegin(), runs.cend(), 0), triggered.isEmpty() ? 0 : 1);
     QCOMPARE(shown.count(), aboutToShow);
     QCOMPARE(hidden.count(), closed);
+    QCOMPARE(madeReady.count(), prepared);
+    if (prepared)
+        QCOMPARE(madeReady.at(0).at(0).toString(), m_hostBus.baseService());
 }
 
 void TestDBusMenuExporter::menuChangesAnnounced()

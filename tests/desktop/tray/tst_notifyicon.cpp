@@ -7,6 +7,7 @@
 #include "tests/desktop/x11/privatedisplay.h"
 #include "desktop/session/sessiondriver.h"
 #include "desktop/tray/notifyicon.h"
+#include "desktop/tray/statusnotifieritem.h"
 
 #include <QAction>
 #include <QDBusConnection>
@@ -75,6 +76,8 @@ private slots:
     void xembedIconShowsTheCurrentTip();
     void itemFollowsTheSession_data();
     void itemFollowsTheSession();
+    void menuMadeReady_data();
+    void menuMadeReady();
 
 private:
     // The test's XEmbed tray takes the notification area's selection, or gives it up.
@@ -277,6 +280,60 @@ void TestNotifyIcon::itemFollowsTheSession()
     QTRY_COMPARE(watcher.taken, taken);
     QTRY_COMPARE(icon.shownInTray(), shown);
     watcherBus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+}
+
+void TestNotifyIcon::menuMadeReady_data()
+{
+    QTest::addColumn<bool>("byTheShell");
+    QTest::addColumn<int>("contextRequests");
+    // Xfce's panel asks it as it draws the menu, and tells nothing else.
+    QTest::newRow("by a tray: its menu is opening") << false << 1;
+    // GNOME Shell's AppIndicator extension asks it of every item it takes, with nothing shown, and
+    // tells its menu's opening by the "opened" event.
+    QTest::newRow("by the desktop shell: nothing is shown") << true << 0;
+}
+
+// A host's AboutToShow on the exported menu: the clock is closed for the tray's menu only where it
+// means the menu is drawn.
+void TestNotifyIcon::menuMadeReady()
+{
+    QFETCH(bool, byTheShell);
+    QFETCH(int, contextRequests);
+    PrivateBus bus;
+    QVERIFY2(!bus.address().isEmpty(), "dbus-daemon did not start");
+    SessionDriver session(bus.address());
+    session.start();
+    QMenu menu;
+    menu.addAction(QStringLiteral("B&eenden"));
+    NotifyIcon icon(picture(), &menu, session);
+    icon.send(NotifyIcon::Add);
+    QTRY_VERIFY(session.model().busUp());
+
+    // The shell is its own watcher and host, on one connection; a panel's tray asks from its own.
+    TestWatcher watcher(false);
+    QDBusConnection shellBus = bus.connect(QStringLiteral("shell"));
+    QVERIFY(shellBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
+                                        | QDBusConnection::ExportAllProperties));
+    QVERIFY(shellBus.registerService(QStringLiteral("org.gnome.Shell")));
+    QVERIFY(shellBus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    QTRY_COMPARE(watcher.taken, 1);
+    QTRY_VERIFY(session.model().isShell(shellBus.baseService()));
+    auto *item = icon.findChild<StatusNotifierItem *>();
+    QVERIFY(item);
+
+    QSignalSpy contextRequested(&icon, &NotifyIcon::contextRequested);
+    QDBusConnection host = byTheShell ? shellBus : bus.connect(QStringLiteral("tray"));
+    QDBusMessage call = QDBusMessage::createMethodCall(item->serviceName(), QStringLiteral("/StatusNotifierItem/Menu"),
+                                                       QStringLiteral("com.canonical.dbusmenu"),
+                                                       QStringLiteral("AboutToShow"));
+    call << 0;
+    QCOMPARE(host.call(call, QDBus::BlockWithGui).type(), QDBusMessage::ReplyMessage);
+    // Heard once whatever the call caused has run: a second call, answered after it.
+    QCOMPARE(host.call(call, QDBus::BlockWithGui).type(), QDBusMessage::ReplyMessage);
+    QCoreApplication::processEvents();
+    QCOMPARE(contextRequested.count(), 2 * contextRequests);
+    shellBus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
 }
 
 // The private display is for the XEmbed tray's selection alone: the widgets stay offscreen.
