@@ -72,8 +72,9 @@ QDBusConnection SessionDriver::connection() const
     return m_link->connection();
 }
 
-void SessionDriver::itemRegistering()
+void SessionDriver::itemRegistering(const QString &itemName)
 {
+    m_itemName = itemName;
     m_model.itemRegistering();
     report("our item is being registered");
 }
@@ -111,6 +112,8 @@ void SessionDriver::onJoined(const QDBusConnection &joined)
                 QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(onHostRegistered()));
     bus.connect(QString(), QLatin1String(StatusNotifier::WatcherPath), QLatin1String(StatusNotifier::WatcherInterface),
                 QStringLiteral("StatusNotifierHostUnregistered"), this, SLOT(onHostUnregistered()));
+    bus.connect(QString(), QLatin1String(StatusNotifier::WatcherPath), QLatin1String(StatusNotifier::WatcherInterface),
+                QStringLiteral("StatusNotifierItemUnregistered"), this, SLOT(onItemUnregistered(QString)));
     emit busJoined(bus);
     report("joined the session bus");
     askNames();
@@ -198,6 +201,20 @@ void SessionDriver::onHostUnregistered()
 {
     m_model.watcherSaysHost(false);
     report("the watcher says a host went");
+}
+
+// Watchers name an item by the name it registered by, or by its connection's unique name, each
+// with or without the item's path after a "/" or an "@".
+void SessionDriver::onItemUnregistered(const QString &id)
+{
+    const auto names = [&id](const QString &name) {
+        return !name.isEmpty()
+            && (id == name || id.startsWith(name + QLatin1Char('/')) || id.startsWith(name + QLatin1Char('@')));
+    };
+    if (!names(m_itemName) && !names(connection().baseService()))
+        return;
+    m_model.itemDropped();
+    report("the watcher dropped our item");
 }
 
 void SessionDriver::askOwner(const QString &name, std::function<void(const QString &owner)> answered)

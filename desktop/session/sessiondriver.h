@@ -26,8 +26,9 @@ public:
     // The bus joined now (not connected while there is none).
     QDBusConnection connection() const;
 
-    // Our item's registration, as the tray icon reports it: the model is its one record.
-    void itemRegistering();
+    // Our item's registration, as the tray icon reports it: the model is its one record. The name
+    // is the one the item registers by, which the watcher names when it drops the item.
+    void itemRegistering(const QString &itemName);
     void itemRegistered();
     void itemRefused(const QString &why);
     void itemWithdrawn();
@@ -42,6 +43,7 @@ private slots:
     void onNameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
     void onHostRegistered();
     void onHostUnregistered();
+    void onItemUnregistered(const QString &id);
 
 private:
     void onJoined(const QDBusConnection &bus);
@@ -53,6 +55,7 @@ private:
     void report(const char *what);
 
     SessionModel m_model;
+    QString m_itemName;
     SessionBusLink *m_link = nullptr;
     XEmbedTrayWatch *m_xembed = nullptr;
     // Answers to questions asked of an earlier watcher or bus are dropped; the answers to who owns

@@ -13,6 +13,7 @@ void SessionModel::busConnected()
     m_shellOwner.clear();
     m_hosts.clear();
     m_item = Item::Unregistered;
+    m_drops = 0;
 }
 
 void SessionModel::busLost()
@@ -25,6 +26,7 @@ void SessionModel::busLost()
     m_shellOwner.clear();
     m_hosts.clear();
     m_item = Item::Unregistered;
+    m_drops = 0;
 }
 
 void SessionModel::watcherAppeared()
@@ -34,6 +36,7 @@ void SessionModel::watcherAppeared()
     m_watcher = true;
     // Whatever the last owner took or turned away, this one has not heard of our item.
     m_item = Item::Unregistered;
+    m_drops = 0;
     m_watcherOwner.clear();
     m_watcherSaysHost = false;
     m_watcherShowsWindow = false;
@@ -113,6 +116,13 @@ void SessionModel::itemRefused()
 void SessionModel::itemWithdrawn()
 {
     m_item = Item::Unregistered;
+}
+
+void SessionModel::itemDropped()
+{
+    if (!m_watcher || m_item != Item::Registered)
+        return;
+    m_item = ++m_drops > DropsTakenBack ? Item::Refused : Item::Unregistered;
 }
 
 void SessionModel::xembedTray(bool present)

@@ -48,6 +48,11 @@ public:
     void itemRegistered();
     void itemRefused();
     void itemWithdrawn();
+    // The watcher says it let go of our item, which the program did not withdraw. GNOME Shell's
+    // AppIndicator extension now and then drops an item as it takes it: the item is registered
+    // again, a few times a watcher at most, and then counts as turned away.
+    void itemDropped();
+    static constexpr int DropsTakenBack = 3;
 
     // The XEmbed tray's selection (_NET_SYSTEM_TRAY_S<n>) has an owner, or none.
     void xembedTray(bool present);
@@ -81,5 +86,6 @@ private:
     QString m_shellOwner;
     QSet<QString> m_hosts;
     Item m_item = Item::Unregistered;
+    int m_drops = 0;
     bool m_xembed = false;
 };

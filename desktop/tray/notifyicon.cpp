@@ -99,7 +99,7 @@ void NotifyIcon::follow()
     // at the watcher. Shown by Qt's icon only where no host takes ours, so that a panel that
     // hosts both kinds (or bridges one to the other) shows one icon.
     if (model.shouldRegister()) {
-        m_session.itemRegistering();
+        m_session.itemRegistering(m_item->serviceName());
         m_item->setToolTip(m_tip);
         m_item->registerOn(m_session.connection());
     }

@@ -68,22 +68,11 @@ class GnomeTray(unittest.TestCase):
         with gnome.GnomeDesktop(extensions=[gnome.APPINDICATOR]) as d:
             self.assertTrue(d.bus.name_has_owner("org.kde.StatusNotifierWatcher"))
             tray = sni.Tray(d.env["DBUS_SESSION_BUS_ADDRESS"])
-            for attempt in range(3):
-                p = d.start_tickora()
-                item = rig.wait_until(tray.items, what="the item at the watcher")[0]
-                try:
-                    return self.check_reading_beside_the_icon(d, tray, p, item)
-                except AssertionError:
-                    # The extension now and then drops an item as it takes it, a race of its own
-                    # between its watch of the item's name and its first read of the item's
-                    # properties; it says so in its log and takes the item off its list. The
-                    # program is started once more then, and only then.
-                    with open(d.shell_log, errors="replace") as f:
-                        if tray.items() or f"While initalizing proxy for {item}: " not in f.read():
-                            raise
-                p.terminate()
-                self.assertEqual(rig.exited(p), 0)
-            self.fail(f"the extension dropped the item in each of {attempt + 1} starts")
+            p = d.start_tickora()
+            # The extension now and then drops an item as it takes it (a race of its own, which it
+            # tells in its log); the program then registers it again, by the same name.
+            item = rig.wait_until(tray.items, what="the item at the watcher")[0]
+            self.check_reading_beside_the_icon(d, tray, p, item)
 
     def check_reading_beside_the_icon(self, d, tray, p, item):
         def label():

@@ -28,6 +28,8 @@ namespace {
 
 const QString WatcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
+// The name the test's stand-in for the item registers by.
+const QString ItemName = QStringLiteral("org.kde.StatusNotifierItem-1-1");
 
 // The watcher's side: whether a host is registered, answered at once or held back until told.
 class TestWatcher : public QDBusVirtualObject
@@ -57,6 +59,13 @@ public:
     {
         saysHost = true;
         m_bus.send(QDBusMessage::createSignal(WatcherPath, WatcherName, QStringLiteral("StatusNotifierHostRegistered")));
+    }
+
+    void itemUnregistered(const QString &id)
+    {
+        QDBusMessage dropped = QDBusMessage::createSignal(WatcherPath, WatcherName, QStringLiteral("StatusNotifierItemUnregistered"));
+        dropped << id;
+        m_bus.send(dropped);
     }
 
     QDBusConnection bus() const { return m_bus; }
@@ -208,6 +217,12 @@ void TestSessionDriver::play(const QString &word)
         QVERIFY(m_hosts.registerService(QStringLiteral("org.gnome.Shell")));
     } else if (word == QLatin1String("panel-window")) {
         showPanelWindow();
+    } else if (word == QLatin1String("item-dropped")) {
+        m_watchers.back()->itemUnregistered(ItemName);
+    } else if (word == QLatin1String("item-dropped-by-connection")) {
+        m_watchers.back()->itemUnregistered(m_driver->connection().baseService() + QStringLiteral("/StatusNotifierItem"));
+    } else if (word == QLatin1String("another-dropped")) {
+        m_watchers.back()->itemUnregistered(QStringLiteral("org.kde.StatusNotifierItem-2-1"));
     } else if (word == QLatin1String("host-registered")) {
         m_watchers.back()->hostRegistered();
     } else if (word == QLatin1String("slow-answers-yes")) {
@@ -225,7 +240,7 @@ void TestSessionDriver::play(const QString &word)
         // The test stands in for the item, which hears from the watcher only once the driver knows it.
         QTRY_VERIFY(m_driver->model().watcherUp());
         if (word == QLatin1String("registering"))
-            m_driver->itemRegistering();
+            m_driver->itemRegistering(ItemName);
         else if (word == QLatin1String("registered"))
             m_driver->itemRegistered();
         else
@@ -279,6 +294,14 @@ void TestSessionDriver::answers_data()
     QTest::newRow("the desktop shell's name on another connection than the watcher's")
         << "join watcher shell-elsewhere registering registered host-registered" << Tray::None << false << false
         << false;
+    // GNOME Shell's AppIndicator extension now and then drops an item as it takes it.
+    QTest::newRow("the watcher drops our item: register again")
+        << "join watcher kde-host registering registered item-dropped" << Tray::StatusNotifier << false << true << true;
+    QTest::newRow("the watcher drops our item by its connection and path: register again")
+        << "join watcher kde-host registering registered item-dropped-by-connection" << Tray::StatusNotifier << false
+        << true << true;
+    QTest::newRow("the watcher drops another item") << "join watcher kde-host registering registered another-dropped"
+                                                    << Tray::StatusNotifier << true << false << true;
     QTest::newRow("an earlier watcher's late answer counts for nothing")
         << "join slow-watcher new-watcher registering refused slow-answers-yes kde-host" << Tray::None << false
         << false << true;

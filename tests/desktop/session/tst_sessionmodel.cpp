@@ -41,6 +41,8 @@ void feed(SessionModel &model, const QString &events)
             model.itemRegistered();
         else if (word == QLatin1String("refused"))
             model.itemRefused();
+        else if (word == QLatin1String("dropped"))
+            model.itemDropped();
         else if (word == QLatin1String("withdrawn"))
             model.itemWithdrawn();
         else if (word == QLatin1String("watcher-owner"))
@@ -104,6 +106,19 @@ void TestSessionModel::answers_data()
     QTest::newRow("a new watcher, not yet known to be the shell's")
         << "bus xembed watcher watcher-owner shell says-host registering registered watcher" << Tray::XEmbed << true
         << true;
+    // GNOME Shell's AppIndicator extension now and then drops an item as it takes it.
+    QTest::newRow("dropped by the watcher: registered anew") << "bus watcher host registering registered dropped"
+                                                             << Tray::StatusNotifier << false << true;
+    QTest::newRow("dropped before it was taken: nothing to take back")
+        << "bus watcher host registering dropped" << Tray::StatusNotifier << false << false;
+    QTest::newRow("dropped again and again: turned away after three times")
+        << "bus xembed watcher host registering registered dropped registering registered dropped registering "
+           "registered dropped registering registered dropped"
+        << Tray::XEmbed << true << false;
+    QTest::newRow("three drops, then a new watcher: registered with it")
+        << "bus watcher host registering registered dropped registering registered dropped registering registered "
+           "dropped watcher"
+        << Tray::StatusNotifier << false << true;
     // The icon removed and added again: the watcher has let go of it and is asked anew.
     QTest::newRow("taken, then withdrawn: registered anew") << "bus watcher host registering registered withdrawn"
                                                             << Tray::StatusNotifier << false << true;
