@@ -323,10 +323,10 @@ class Desktop:
             raise AssertionError(f"{argv} failed ({r.returncode}): {r.stderr}")
         return r
 
-    def start_tickora(self, env=None, wait_for_clock=True):
+    def start_tickora(self, env=None, wait_for_clock=True, args=()):
         path = os.path.join(self.tmp, f"tickora-{len(self.procs)}.log")
         with open(path, "w") as log:
-            p = self.spawn([TICKORA], env=env, stdout=log, stderr=subprocess.STDOUT)
+            p = self.spawn([TICKORA, *args], env=env, stdout=log, stderr=subprocess.STDOUT)
         p.log_path = path
         if wait_for_clock:
             self.wait_window(CLOCK, pid=p.pid, timeout=START_TIMEOUT)
