@@ -567,6 +567,15 @@ def exited(proc, timeout=10):
         return None
 
 
+# The status of a test program none of whose tests ran, each skipped (ctest's SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
 def main():
+    """Runs the test module's tests. Where every one was skipped, the program says so by its
+    status, so that ctest reports it skipped rather than passed."""
     import unittest
-    unittest.main(module="__main__", verbosity=2)
+    result = unittest.main(module="__main__", verbosity=2, exit=False).result
+    if result.wasSuccessful() and result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(SKIPPED)
+    sys.exit(0 if result.wasSuccessful() else 1)
