@@ -150,10 +150,10 @@ class Package(unittest.TestCase):
         self.assertIn('-LE desktop', rules("override_dh_auto_test", ""))
 
     def test_quick_tests_as_the_package_build_runs_them(self):
-        # The package's build runs the quick tests by debian/rules' own command. Here the suite's
-        # own build of them runs that way (a builder's root or not, the mounting tests unasked),
-        # without a network and with an /etc/hosts that names no host: the tests that mount skip,
-        # and every test passes.
+        # The package's build runs the quick tests by debian/rules' own command, the mounting tests
+        # unasked. Here the suite's own build of the store's tests runs that way, as root where the
+        # suite is, without a network and with an /etc/hosts that names no host: the tests that
+        # mount skip, and every other test passes.
         command = run(["make", "-s", "-n", "-f", "debian/rules", "override_dh_auto_test"], cwd=TREE,
                       env=dict(os.environ, DEB_BUILD_OPTIONS="")).stdout
         self.assertIn("env -u TICKORA_MOUNT_TESTS", command)
@@ -163,7 +163,9 @@ class Package(unittest.TestCase):
         env.update(DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent", QT_QPA_PLATFORM="offscreen")
         isolated = ["unshare", "--mount", "--net", "--propagation", "private", "sh", "-c",
                     'mount --bind "$1" /etc/hosts && shift && exec "$@"', "sh", empty] if os.geteuid() == 0 else []
-        r = run(isolated + ["ctest", "--test-dir", BUILD, "-R", "^tst_settingsstore$", "-V"], env=env, timeout=300)
+        # The test program itself: a ctest of the suite's build here would write over the logs of
+        # the ctest that runs this test.
+        r = run(isolated + [os.path.join(BUILD, "tests", "util", "tst_settingsstore")], env=env, timeout=300)
         self.assertEqual(r.returncode, 0, r.stdout[-4000:] + r.stderr)
         skipped = re.findall(r"SKIP\s*: TestSettingsStore::(\w+)\(\) (.*)", r.stdout)
         self.assertEqual(sorted(name for name, _ in skipped),
