@@ -75,8 +75,9 @@ class Package(unittest.TestCase):
         # nocheck: the suite has built and run the quick tests already, and
         # test_quick_tests_as_the_package_build_runs_them runs them as the package's build does.
         env = dict(os.environ, DEB_BUILD_OPTIONS="nocheck")
+        # As many jobs as the cores this test may use (taskset), not as the machine has.
         with open(log, "w") as out:
-            r = subprocess.run(["dpkg-buildpackage", "-us", "-uc", f"-j{os.cpu_count()}"], cwd=TREE, env=env,
+            r = subprocess.run(["dpkg-buildpackage", "-us", "-uc", f"-j{len(os.sched_getaffinity(0))}"], cwd=TREE, env=env,
                                stdout=out, stderr=subprocess.STDOUT, timeout=1500)
         print(f"dpkg-buildpackage took {time.monotonic() - started:.0f} s", flush=True)
         if r.returncode != 0:
