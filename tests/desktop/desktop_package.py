@@ -4,7 +4,10 @@ a Debian revision, built by dpkg-buildpackage from a copy of the sources under n
 has run the quick tests already: the build then builds neither tests nor benchmarks), nothing for
 Debian's own checks (lintian, pedantic) to warn of in the source or the binary packages, its files
 in their places and valid, the quick tests run as the package's build runs them (touching nothing
-of the machine's), and its autopkgtests passing against the installed program."""
+of the machine's), and its autopkgtests passing against the installed program.
+
+Run by hand, the build comes first, then the checks; ctest runs the two as tests of their own
+(desktop_package_build, then desktop_package)."""
 
 import glob
 import os
@@ -59,30 +62,46 @@ def installed(package):
     return r.returncode == 0 and "install ok installed" in r.stdout
 
 
-class Package(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
+ORIG = os.path.join(SCRATCH, f"{PACKAGE}_{UPSTREAM}.orig.tar.xz")
+BUILT = os.path.join(SCRATCH, "built")
+
+
+class Build(unittest.TestCase):
+    """The package's build, a ctest test of its own (desktop_package_build) that holds no lock: it
+    only writes below the build folder, and runs while the other tests do. Package checks what it
+    built, holding the lock."""
+
+    def test_dpkg_buildpackage_builds_the_package(self):
         shutil.rmtree(SCRATCH, ignore_errors=True)
         os.makedirs(TREE)
         copy_sources()
         # Made from the same files, beside the copy, where dpkg-buildpackage looks for it.
         r = run([os.path.join(SOURCE, "scripts", "orig-tarball"), SCRATCH])
-        if r.returncode != 0:
-            raise AssertionError("scripts/orig-tarball failed:\n" + r.stdout + r.stderr)
-        cls.orig = r.stdout.strip()
+        self.assertEqual(r.returncode, 0, "scripts/orig-tarball failed:\n" + r.stdout + r.stderr)
+        self.assertEqual(r.stdout.strip(), ORIG)
         log = os.path.join(SCRATCH, "build.log")
         started = time.monotonic()
         # nocheck: the suite has built and run the quick tests already, and
         # test_quick_tests_as_the_package_build_runs_them runs them as the package's build does.
         env = dict(os.environ, DEB_BUILD_OPTIONS="nocheck")
-        # As many jobs as the cores this test may use (taskset), not as the machine has.
+        # One core of those this test may use (taskset) is left to the desktop tests beside it.
+        jobs = max(1, len(os.sched_getaffinity(0)) - 1)
         with open(log, "w") as out:
-            r = subprocess.run(["dpkg-buildpackage", "-us", "-uc", f"-j{len(os.sched_getaffinity(0))}"], cwd=TREE, env=env,
+            r = subprocess.run(["dpkg-buildpackage", "-us", "-uc", f"-j{jobs}"], cwd=TREE, env=env,
                                stdout=out, stderr=subprocess.STDOUT, timeout=1500)
-        print(f"dpkg-buildpackage took {time.monotonic() - started:.0f} s", flush=True)
+        print(f"dpkg-buildpackage -j{jobs} took {time.monotonic() - started:.0f} s", flush=True)
         if r.returncode != 0:
             with open(log) as f:
-                raise AssertionError(f"dpkg-buildpackage failed ({r.returncode}):\n" + f.read()[-6000:])
+                self.fail(f"dpkg-buildpackage failed ({r.returncode}):\n" + f.read()[-6000:])
+        open(BUILT, "w").close()
+
+
+class Package(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(BUILT):
+            raise AssertionError("no package built: desktop_package_build builds it")
+        cls.orig = ORIG
         arch = run(["dpkg-architecture", "-qDEB_HOST_ARCH"]).stdout.strip()
         cls.changes = os.path.join(SCRATCH, f"{PACKAGE}_{VERSION}_{arch}.changes")
         cls.deb = os.path.join(SCRATCH, f"{PACKAGE}_{VERSION}_{arch}.deb")
