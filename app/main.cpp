@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Entry: one copy at a time, three windows, the message loop.
 #include "resources/art.h"
+#include "commandline.h"
 #include "displaychoice.h"
 #include "util/errorbox.h"
 #include "util/freememory.h"
@@ -59,8 +60,20 @@ void sayAnotherCopyRuns(int waitMs)
 int main(int argc, char *argv[])
 {
     ShareOneHeap();
+    // Before anything starts: --help and --version answer with or without a display.
+    const CommandLine::Request command = CommandLine::read(argc, argv);
+    if (command.action != CommandLine::Action::Run)
+        return CommandLine::answer(command);
+    CommandLine::handOver(command, argc, argv);
     if (!chooseDisplay())
         return 1;
+    // Qt would end the program with an abort. A live server answers well within 10 s, also
+    // over a slow link.
+    if (!RunningDesktop::displayAnswers(10000)) {
+        std::fprintf(stderr, "tickora: the X display %s does not answer; start the clock from a desktop session.\n",
+                     qgetenv("DISPLAY").constData());
+        return 1;
+    }
     // Before Qt first touches the bus: the program joins it on connections of its own, which
     // never hold the GUI thread, and Qt's tray icon stays with the XEmbed tray.
     const RunningDesktop::Login login = RunningDesktop::beforeApplication();

@@ -62,8 +62,9 @@ void TForm2::createControls()
                        DesignFont(11, false), 0xFFFFFF, this);
     Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("counted from midnight UTC+1. Made with Qt."),
                        {24, 200}, DesignFont(11, false), 0xFFFFFF, this);
+    // The manual page is there wherever the program is installed, by its package or by CMake.
     Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("Help:"), {24, 224}, DesignFont(11, false), 0x76EC00, this);
-    Label7 = makeLabel(QStringLiteral("Label7"), QStringLiteral("see README.md"), {64, 224}, DesignFont(11, true),
+    Label7 = makeLabel(QStringLiteral("Label7"), QStringLiteral("man tickora"), {64, 224}, DesignFont(11, true),
                        0x76EC00, this);
 
     Button1 = new QPushButton(QStringLiteral("&Ok"), this);

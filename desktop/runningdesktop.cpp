@@ -33,6 +33,11 @@ struct RunningDesktop::Parts
     std::unique_ptr<NotifyIcon> icon;
 };
 
+bool RunningDesktop::displayAnswers(int withinMs)
+{
+    return qgetenv("QT_QPA_PLATFORM") != "xcb" || X11Display::answers(withinMs);
+}
+
 RunningDesktop::Login RunningDesktop::beforeApplication()
 {
     Login login;

@@ -23,6 +23,11 @@ public:
         bool readable = false;
     };
 
+    // Whether the X display the program is to run on answers within the time; true where the
+    // platform chosen is not X11. Call before the application object, which would abort on a
+    // display that does not.
+    static bool displayAnswers(int withinMs);
+
     // Call before the application object. Qt's own calls to the session bus would hold the GUI
     // thread for as long as the bus takes, so the program keeps the bus to connections of its own;
     // Qt's bridge to screen readers, which seeks their bus through the session bus, is handed it.

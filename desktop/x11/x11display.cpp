@@ -6,8 +6,13 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace X11Display {
 
@@ -68,6 +73,32 @@ QByteArray rootText(const char *property)
     }
     xcb_disconnect(display);
     return text;
+}
+
+bool answers(int withinMs)
+{
+    // xcb_connect waits for the server's greeting without a bound, and a stopped server never
+    // sends it: the attempt runs on a thread of its own, left behind where it takes too long.
+    struct Attempt
+    {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool connected = false;
+    };
+    const auto attempt = std::make_shared<Attempt>();
+    std::thread([attempt] {
+        xcb_connection_t *display = xcb_connect(nullptr, nullptr);
+        const bool connected = !xcb_connection_has_error(display);
+        xcb_disconnect(display);
+        const std::lock_guard<std::mutex> lock(attempt->mutex);
+        attempt->done = true;
+        attempt->connected = connected;
+        attempt->finished.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(attempt->mutex);
+    attempt->finished.wait_for(lock, std::chrono::milliseconds(withinMs), [&attempt] { return attempt->done; });
+    return attempt->done && attempt->connected;
 }
 
 } // namespace X11Display

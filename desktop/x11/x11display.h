@@ -26,6 +26,11 @@ std::optional<quint32> cardinal(xcb_connection_t *connection, quint32 window, qu
 // where the display or the property is missing.
 QByteArray rootText(const char *property);
 
+// Whether the display DISPLAY names takes a connection within withinMs: a display that is gone,
+// refuses the program or is stopped is told apart before Qt, which would end the program with an
+// abort, is asked to connect to it.
+bool answers(int withinMs);
+
 // EWMH's workspace of a window shown on every workspace.
 constexpr quint32 AllWorkspaces = 0xFFFFFFFF;
 

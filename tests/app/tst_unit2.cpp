@@ -32,6 +32,10 @@ void TestUnit2::layout()
     // In the design face's widths the version stays clear of the window's right edge.
     QCOMPARE(QFontInfo(form.Label4->font()).family(), QStringLiteral("Liberation Sans"));
     QVERIFY2(form.Label4->geometry().right() < 295 - 8, qPrintable(QString::number(form.Label4->geometry().right())));
+    // The help it points at is installed with the program: the manual page, not a file of the sources.
+    QCOMPARE(form.Label6->text() + QLatin1Char(' ') + form.Label7->text(), QStringLiteral("Help: man tickora"));
+    QVERIFY2(form.Label7->geometry().right() < form.Button1->geometry().left(),
+             qPrintable(QString::number(form.Label7->geometry().right())));
     QCOMPARE(form.Button1->text(), QStringLiteral("&Ok"));
     QCOMPARE(form.Image1->size(), QSize(185, 129));
     QCOMPARE(form.Image1->pixmap().deviceIndependentSize(), QSizeF(187, 123));

@@ -56,6 +56,11 @@ class Flipper:
         return False
 
 
+# Mounting changes the machine the tests run on: only a run that asks for it mounts (scripts/test).
+ASKED_TO_MOUNT = os.environ.get("TICKORA_MOUNT_TESTS") == "1"
+NOT_ASKED_TO_MOUNT = "mounts a file system: runs only with TICKORA_MOUNT_TESTS=1, as scripts/test sets"
+
+
 class Hostile(unittest.TestCase):
     def assert_ends_on_sigterm(self, p):
         p.send_signal(signal.SIGTERM)
@@ -121,6 +126,7 @@ class Hostile(unittest.TestCase):
                 self.assertEqual(rig.read_config(d), {} if config is None else rig.DEFAULT_STORE)
                 self.assert_ends_on_sigterm(p)
 
+    @unittest.skipUnless(ASKED_TO_MOUNT, NOT_ASKED_TO_MOUNT)
     def test_start_on_a_nearly_full_disk(self):
         # The settings folder on a file system of sixteen pages, filled to a few pages: the
         # start's writes either go through whole or fail with an error box and leave the store
@@ -169,6 +175,7 @@ class Hostile(unittest.TestCase):
                 finally:
                     subprocess.run(["umount", "-l", folder])
 
+    @unittest.skipUnless(ASKED_TO_MOUNT, NOT_ASKED_TO_MOUNT)
     def test_store_on_a_file_system_without_modes(self):
         # The settings folder on FAT through FUSE, which keeps no modes and refuses to set one:
         # the first start stores every default, and the next replaces the store with its own

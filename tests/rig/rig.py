@@ -331,10 +331,10 @@ class Desktop:
             raise AssertionError(f"{argv} failed ({r.returncode}): {r.stderr}")
         return r
 
-    def start_tickora(self, env=None, wait_for_clock=True):
+    def start_tickora(self, env=None, wait_for_clock=True, args=()):
         path = os.path.join(self.tmp, f"tickora-{len(self.procs)}.log")
         with open(path, "w") as log:
-            p = self.spawn([TICKORA], env=env, stdout=log, stderr=subprocess.STDOUT)
+            p = self.spawn([TICKORA, *args], env=env, stdout=log, stderr=subprocess.STDOUT)
         p.log_path = path
         if wait_for_clock:
             self.wait_window(CLOCK, pid=p.pid, timeout=START_TIMEOUT)
@@ -575,6 +575,15 @@ def exited(proc, timeout=10):
         return None
 
 
+# The status of a test program none of whose tests ran, each skipped (ctest's SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
 def main():
+    """Runs the test module's tests. Where every one was skipped, the program says so by its
+    status, so that ctest reports it skipped rather than passed."""
     import unittest
-    unittest.main(module="__main__", verbosity=2)
+    result = unittest.main(module="__main__", verbosity=2, exit=False).result
+    if result.wasSuccessful() and result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(SKIPPED)
+    sys.exit(0 if result.wasSuccessful() else 1)

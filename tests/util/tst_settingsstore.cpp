@@ -387,6 +387,15 @@ void TestSettingsStore::garbledStoreIsWrittenAnew()
 
 namespace {
 
+// Mounting changes the machine the tests run on (a loop device, a FUSE daemon): only a run that
+// asks for it mounts, as scripts/test does; a package build does not.
+bool mountsAsked()
+{
+    return qgetenv("TICKORA_MOUNT_TESTS") == "1";
+}
+
+constexpr char NotAskedToMount[] = "mounts a file system: runs only with TICKORA_MOUNT_TESTS=1, as scripts/test sets";
+
 // A small file system of its own, mounted on a folder of the test's for the object's lifetime:
 // a tmpfs of 64 KiB counting its room in 4 KiB pages, or an ext4 image of 128 KiB counting it
 // in 1 KiB blocks, whose folders also take blocks as they grow. Mounting takes root, an image a loop
@@ -497,6 +506,8 @@ QMap<QString, QString> parsed(const QByteArray &text)
 // also be cut off part of the way.
 void TestSettingsStore::nearlyFullDiskNeverReplacesTheStore_data()
 {
+    if (!mountsAsked())
+        QSKIP(NotAskedToMount);
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("freeUnits");
     QTest::addColumn<QString>("outcome");
@@ -712,6 +723,8 @@ private:
 // goes through, the first and those that replace the store, with the mode the file system gives.
 void TestSettingsStore::fileSystemWithoutModesKeepsEveryValue()
 {
+    if (!mountsAsked())
+        QSKIP(NotAskedToMount);
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
         QSKIP("no /dev/fuse: FUSE cannot work here");
     const QString tool = FatDisk::missing();

@@ -42,6 +42,9 @@ public:
         return true;
     }
 
+    // The server's process, for a test that stops it.
+    qint64 serverPid() const { return m_server.processId(); }
+
     ~PrivateDisplay()
     {
         if (m_server.state() != QProcess::NotRunning) {
