@@ -185,9 +185,9 @@ class Package(unittest.TestCase):
                     'mount --bind "$1" /etc/hosts && shift && exec "$@"', "sh", empty] if os.geteuid() == 0 else []
         # The test program itself: a ctest of the suite's build here would write over the logs of
         # the ctest that runs this test.
-        r = run(isolated + [os.path.join(BUILD, "tests", "util", "tst_settingsstore")], env=env, timeout=300)
+        r = run(isolated + [os.path.join(BUILD, "tests", "settings", "tst_settingsreplace")], env=env, timeout=300)
         self.assertEqual(r.returncode, 0, r.stdout[-4000:] + r.stderr)
-        skipped = re.findall(r"SKIP\s*: TestSettingsStore::(\w+)\(\) (.*)", r.stdout)
+        skipped = re.findall(r"SKIP\s*: TestSettingsReplace::(\w+)\(\) (.*)", r.stdout)
         self.assertEqual(sorted(name for name, _ in skipped),
                          ["fileSystemWithoutModesKeepsEveryValue", "nearlyFullDiskNeverReplacesTheStore"])
         for _, reason in skipped:

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The settings store: names and string forms, missing values, edits from outside, failures.
+// The settings store's safe replace: the lock, the scratch file, its reading back, the rename and the
+// flush, against failing writes, killed writers, small and full disks, links and file systems
+// without modes.
+#include "storetest.h"
+
 #include "settings/settingsfile.h"
 #include "settings/settingsreplace.h"
 #include "util/tickoraerror.h"
@@ -20,17 +24,10 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-class TestSettingsStore : public QObject
+class TestSettingsReplace : public StoreTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void roundTrip_data();
-    void roundTrip();
-    void missingValueReadsZero();
-    void namesMatchWithoutRegardToCase();
-    void editBehindTheProgramsBackIsRead();
-    void valueOfAnotherTypeRaises();
     void unwritableStoreRaises();
     void writerKilledMidWriteLeavesCompleteStore();
     void lockThatCannotBeHadIsAFailedWrite_data();
@@ -39,103 +36,15 @@ private slots:
     void storeThatIsALinkStaysOne();
     void storeKeepsItsPermissions();
     void quickChangesAreEachReadBack();
-    void garbledStoreIsWrittenAnew_data();
-    void garbledStoreIsWrittenAnew();
     void nearlyFullDiskNeverReplacesTheStore_data();
     void nearlyFullDiskNeverReplacesTheStore();
     void storeGoneWhileRunningIsWrittenWhole_data();
     void storeGoneWhileRunningIsWrittenWhole();
     void interruptedWritesLeaveNothingAfterTheNext();
     void fileSystemWithoutModesKeepsEveryValue();
-    void onlyTheProgramsValuesAreKept_data();
-    void onlyTheProgramsValuesAreKept();
-    void readingHoldsOneLineAtATime();
-
-private:
-    QString storeFile() const;
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestSettingsStore::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
-}
-
-QString TestSettingsStore::storeFile() const
-{
-    return m_dir->filePath(QStringLiteral("Varnholt/VarnholtTickora 1.0.conf"));
-}
-
-void TestSettingsStore::roundTrip_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("value");
-    QTest::newRow("switch") << "statusbar" << "1";
-    QTest::newRow("colour") << "BColor" << "8388863";
-    QTest::newRow("empty path") << "Extern" << "";
-    QTest::newRow("path with blanks, commas and quotes") << "Extern" << "/home/a b/x, \"y\";z.bmp";
-    QTest::newRow("path with a line break") << "Extern" << "/tmp/a\nb.bmp";
-    QTest::newRow("non-ASCII path") << "Extern" << QString::fromUtf8("/home/jürgen/bild.bmp");
-    QTest::newRow("negative index") << "Pic" << "-1";
-    QTest::newRow("marker") << "RESET" << "NO";
-    QTest::newRow("text that looks like a variant") << "Extern" << "@Variant(xyz)";
-}
-
-void TestSettingsStore::roundTrip()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, value);
-    Dop1::WriteSetting(name, value);
-    QCOMPARE(Dop1::ReadSetting(name), value);
-}
-
-void TestSettingsStore::missingValueReadsZero()
-{
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("RESET")), QStringLiteral("0"));
-    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("3"));
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("0"));
-}
-
-void TestSettingsStore::namesMatchWithoutRegardToCase()
-{
-    Dop1::WriteSetting(QStringLiteral("FONTSIZE"), QStringLiteral("12"));
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("12"));
-    // A later write under the program's own spelling replaces the other one.
-    Dop1::WriteSetting(QStringLiteral("Fontsize"), QStringLiteral("14"));
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("fontsize")), QStringLiteral("14"));
-    QSettings raw(storeFile(), QSettings::IniFormat);
-    QCOMPARE(raw.childKeys(), QStringList{QStringLiteral("Fontsize")});
-}
-
-void TestSettingsStore::editBehindTheProgramsBackIsRead()
-{
-    Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("2"));
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("2"));
-    QFile file(storeFile());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("[General]\nPic=5\n");
-    // An edit by hand comes later than the program's own write, even on a fast machine.
-    file.flush();
-    file.setFileTime(QDateTime::currentDateTime().addSecs(2), QFileDevice::FileModificationTime);
-    file.close();
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("5"));
-}
-
-void TestSettingsStore::valueOfAnotherTypeRaises()
-{
-    QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt")));
-    QFile file(storeFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[General]\nPic=1, 2\nTColor=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nFontsize=20\n");
-    file.close();
-    QVERIFY_THROWS_EXCEPTION(StoreError, Dop1::ReadSetting(QStringLiteral("Pic")));
-    QVERIFY_THROWS_EXCEPTION(StoreError, Dop1::ReadSetting(QStringLiteral("TColor")));
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("20"));
-}
-
-void TestSettingsStore::unwritableStoreRaises()
+void TestSettingsReplace::unwritableStoreRaises()
 {
     // A file where the store's folder should be: no user, root included, can write there.
     QFile blocker(m_dir->filePath(QStringLiteral("Varnholt")));
@@ -161,7 +70,7 @@ QStringList entriesOf(const QString &folder)
 
 } // namespace
 
-void TestSettingsStore::writerKilledMidWriteLeavesCompleteStore()
+void TestSettingsReplace::writerKilledMidWriteLeavesCompleteStore()
 {
     for (const QString &name : StoreNames)
         Dop1::WriteSetting(name, QStringLiteral("start"));
@@ -211,7 +120,7 @@ QByteArray lockOfAnEndedProcess()
 // A lock nobody lets go of, or that cannot be broken, costs a write a second or so and then
 // fails it, as any other store failure; a lock left behind by an ended process is broken.
 // The write runs in a process of its own, so that one waiting without end fails the test.
-void TestSettingsStore::lockThatCannotBeHadIsAFailedWrite_data()
+void TestSettingsReplace::lockThatCannotBeHadIsAFailedWrite_data()
 {
     QTest::addColumn<QString>("lock");
     QTest::addColumn<bool>("folderWritable");
@@ -224,7 +133,7 @@ void TestSettingsStore::lockThatCannotBeHadIsAFailedWrite_data()
     QTest::newRow("empty lock is broken") << "empty" << true << true;
 }
 
-void TestSettingsStore::lockThatCannotBeHadIsAFailedWrite()
+void TestSettingsReplace::lockThatCannotBeHadIsAFailedWrite()
 {
     QFETCH(QString, lock);
     QFETCH(bool, folderWritable);
@@ -293,7 +202,7 @@ void TestSettingsStore::lockThatCannotBeHadIsAFailedWrite()
 // A disk may tell of a lost write only when the data is flushed: a store renamed into place
 // unflushed, or whose flush failed, may be empty after a power cut though the write was reported
 // done. The write runs in a process of its own whose every flush fails.
-void TestSettingsStore::flushThatFailsFailsTheWrite()
+void TestSettingsReplace::flushThatFailsFailsTheWrite()
 {
     Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("2"));
     QProcess writer;
@@ -312,7 +221,7 @@ void TestSettingsStore::flushThatFailsFailsTheWrite()
 
 // Kept configuration files are often links into a folder of their own: a write replaces the
 // file the link leads to, and the link stays.
-void TestSettingsStore::storeThatIsALinkStaysOne()
+void TestSettingsReplace::storeThatIsALinkStaysOne()
 {
     QTemporaryDir kept;
     const QString real = kept.filePath(QStringLiteral("tickora.conf"));
@@ -331,7 +240,7 @@ void TestSettingsStore::storeThatIsALinkStaysOne()
 }
 
 // A store the user has made private stays private when a write replaces it.
-void TestSettingsStore::storeKeepsItsPermissions()
+void TestSettingsReplace::storeKeepsItsPermissions()
 {
     Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("1"));
     const auto mine = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -344,10 +253,10 @@ void TestSettingsStore::storeKeepsItsPermissions()
 
 // A switch flipped over and over keeps the store's size; each read must see the write before
 // it, also where writes come within the same millisecond (a store in memory, where there is one).
-void TestSettingsStore::quickChangesAreEachReadBack()
+void TestSettingsReplace::quickChangesAreEachReadBack()
 {
     const QString memory = QStringLiteral("/dev/shm");
-    QTemporaryDir fast(QFileInfo(memory).isWritable() ? memory + QStringLiteral("/tst_settingsstore-XXXXXX") : QString());
+    QTemporaryDir fast(QFileInfo(memory).isWritable() ? memory + QStringLiteral("/tst_settingsreplace-XXXXXX") : QString());
     QVERIFY(fast.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(fast.path()));
     for (int i = 0; i < 200; ++i) {
@@ -355,34 +264,6 @@ void TestSettingsStore::quickChangesAreEachReadBack()
         Dop1::WriteSetting(QStringLiteral("statusbar"), value);
         QCOMPARE(Dop1::ReadSetting(QStringLiteral("statusbar")), value);
     }
-}
-
-// A store that makes sense only in part is read as far as it goes and written anew, with what
-// could be read kept: a garbled line is no reason to refuse every change.
-void TestSettingsStore::garbledStoreIsWrittenAnew_data()
-{
-    QTest::addColumn<QByteArray>("garbage");
-    QTest::newRow("binary and brackets") << QByteArray("\x00\xff\xfe garbage [[[ = = =\n\x01\x02\n", 24);
-    QTest::newRow("a list among the values") << QByteArray("Notes=one, two\x00too, three\n", 26);
-    QTest::newRow("names of control characters and escapes")
-        << QByteArray("\x01%G\x7f\\ \x1b=@Invalid()\n%ZZ =x\n \\\\=y\n[\x02 ]\n\x03=z\n");
-}
-
-void TestSettingsStore::garbledStoreIsWrittenAnew()
-{
-    QFETCH(QByteArray, garbage);
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt"))));
-    QFile file(storeFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(garbage + "[General]\nFontsize=24\n");
-    file.close();
-    try {
-        Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("3"));
-    } catch (const StoreError &error) {
-        QFAIL(qPrintable(error.message()));
-    }
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("3"));
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("24"));
 }
 
 namespace {
@@ -475,12 +356,6 @@ private:
     bool m_mounted = false;
 };
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 // What a store's text holds, read from a copy under a name QSettings has never seen, so that
 // nothing it remembers of the store stands in for what is on the disk.
 QMap<QString, QString> parsed(const QByteArray &text)
@@ -504,7 +379,7 @@ QMap<QString, QString> parsed(const QByteArray &text)
 // Whichever step of a write runs out of room, the store stays as it was and the write fails as
 // any other; with room enough it is replaced whole. The store spans three pages, so a write can
 // also be cut off part of the way.
-void TestSettingsStore::nearlyFullDiskNeverReplacesTheStore_data()
+void TestSettingsReplace::nearlyFullDiskNeverReplacesTheStore_data()
 {
     if (!mountsAsked())
         QSKIP(NotAskedToMount);
@@ -522,7 +397,7 @@ void TestSettingsStore::nearlyFullDiskNeverReplacesTheStore_data()
     }
 }
 
-void TestSettingsStore::nearlyFullDiskNeverReplacesTheStore()
+void TestSettingsReplace::nearlyFullDiskNeverReplacesTheStore()
 {
     QFETCH(QString, kind);
     QFETCH(int, freeUnits);
@@ -570,7 +445,7 @@ void TestSettingsStore::nearlyFullDiskNeverReplacesTheStore()
 // A store that goes away under the running program is written whole at the next change, from
 // what the program last found in it or put there: one change must not become the only value
 // left, which the next start would take for a first run.
-void TestSettingsStore::storeGoneWhileRunningIsWrittenWhole_data()
+void TestSettingsReplace::storeGoneWhileRunningIsWrittenWhole_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("changedFirst");
@@ -580,7 +455,7 @@ void TestSettingsStore::storeGoneWhileRunningIsWrittenWhole_data()
     QTest::newRow("replaced by a link leading nowhere after the start's reads") << "dangling" << false;
 }
 
-void TestSettingsStore::storeGoneWhileRunningIsWrittenWhole()
+void TestSettingsReplace::storeGoneWhileRunningIsWrittenWhole()
 {
     QFETCH(QString, fault);
     QFETCH(bool, changedFirst);
@@ -620,7 +495,7 @@ void TestSettingsStore::storeGoneWhileRunningIsWrittenWhole()
 
 // A writer killed mid-write leaves its private folder and its lock; the next write (every start
 // makes one) clears them away, and nothing else.
-void TestSettingsStore::interruptedWritesLeaveNothingAfterTheNext()
+void TestSettingsReplace::interruptedWritesLeaveNothingAfterTheNext()
 {
     Dop1::WriteSetting(QStringLiteral("Pic"), QStringLiteral("2"));
     const QString folder = m_dir->filePath(QStringLiteral("Varnholt"));
@@ -721,7 +596,7 @@ private:
 
 // A store on a file system that cannot keep a mode (FAT, exFAT, NTFS through FUSE): every write
 // goes through, the first and those that replace the store, with the mode the file system gives.
-void TestSettingsStore::fileSystemWithoutModesKeepsEveryValue()
+void TestSettingsReplace::fileSystemWithoutModesKeepsEveryValue()
 {
     if (!mountsAsked())
         QSKIP(NotAskedToMount);
@@ -762,78 +637,6 @@ void TestSettingsStore::fileSystemWithoutModesKeepsEveryValue()
     QCOMPARE(entriesOf(at + QStringLiteral("/Varnholt")), QStringList{QStringLiteral("VarnholtTickora 1.0.conf")});
 }
 
-// The store holds the program's values and nothing else: whatever else a file holds, around the
-// values or among them, is passed over when it is read, and set aside whole (kept beside the
-// store) when a change replaces it, so that no start or change costs more for it.
-void TestSettingsStore::onlyTheProgramsValuesAreKept_data()
-{
-    QTest::addColumn<QByteArray>("store");
-    const QByteArray values = "RESET=NO\nFontsize=24\nExtern=/home/me/sky.bmp\n";
-    QByteArray junk;
-    for (int i = 0; i < 100000; ++i)
-        junk += "junk line " + QByteArray::number(i) + " = some text, \"and\" more\n";
-    QTest::newRow("junk lines around the values") << "[General]\n" + junk + values + junk;
-    QByteArray keys;
-    for (int i = 0; i < 200000; ++i) {
-        keys += "key" + QByteArray::number(i) + '=' + QByteArray::number(i) + '\n';
-        if (i == 100000)
-            keys += values;
-    }
-    QTest::newRow("200 000 other names") << "[General]\n" + keys;
-    QTest::newRow("lines longer than any the program writes")
-        << "[General]\n" + QByteArray(1 << 20, 'x') + '\n' + values + "Extern=/" + QByteArray(100000, 'p') + "\n";
-    QTest::newRow("other sections and comments")
-        << QByteArray("; kept by hand\n[General]\nRESET=NO\n[Window]\nFontsize=9\nPic=4\n[general]\nFontsize=24\n"
-                      "Extern=/home/me/sky.bmp\n[%General]\nPic=5\n");
-}
 
-void TestSettingsStore::onlyTheProgramsValuesAreKept()
-{
-    QFETCH(QByteArray, store);
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt"))));
-    QFile file(storeFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(store), store.size());
-    file.close();
-
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("RESET")), QStringLiteral("NO"));
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Fontsize")), QStringLiteral("24"));
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Extern")), QStringLiteral("/home/me/sky.bmp"));
-    QCOMPARE(Dop1::ReadSetting(QStringLiteral("Pic")), QStringLiteral("0"));
-
-    Dop1::WriteSetting(QStringLiteral("stayontop"), QStringLiteral("0"));
-    QCOMPARE(contentsOf(storeFile()),
-             QByteArray("[General]\nRESET=NO\nExtern=/home/me/sky.bmp\nFontsize=24\nstayontop=0\n"));
-    QCOMPARE(contentsOf(storeFile() + QStringLiteral(".set-aside")), store);
-}
-
-// However long a line the store holds, a read keeps no more of it than of a line of the
-// program's: a process allowed 16 MiB of data reads a store with a line of 40 MiB.
-void TestSettingsStore::readingHoldsOneLineAtATime()
-{
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Varnholt"))));
-    QFile file(storeFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[General]\nPic=3\n");
-    const QByteArray piece(1 << 20, 'x');
-    for (int i = 0; i < 40; ++i)
-        QCOMPARE(file.write(piece), piece.size());
-    file.write("\nFontsize=24\n");
-    file.close();
-
-    QProcess reader;
-    reader.setChildProcessModifier([] {
-        const struct rlimit data = {16 << 20, 16 << 20};
-        if (::setrlimit(RLIMIT_DATA, &data) != 0)
-            ::_exit(3);
-    });
-    reader.start(QStringLiteral(STORE_WRITER), {m_dir->path(), QStringLiteral("--read")});
-    QVERIFY(reader.waitForFinished(60000));
-    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(reader.exitCode(), 0);
-    QCOMPARE(reader.readAllStandardOutput(),
-             QByteArray("RESET=0\nBColor=0\nExtern=0\nPic=3\nFontsize=24\nstatusbar=0\nstayontop=0\nTColor=0\ntextborder=0\n"));
-}
-
-QTEST_GUILESS_MAIN(TestSettingsStore)
-#include "tst_settingsstore.moc"
+QTEST_GUILESS_MAIN(TestSettingsReplace)
+#include "tst_settingsreplace.moc"
