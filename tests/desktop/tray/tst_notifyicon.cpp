@@ -63,6 +63,38 @@ private:
 
 } // namespace
 
+// The icon added on a private bus, its session followed from the start.
+struct IconOnBus
+{
+    IconOnBus() : session(bus.address())
+    {
+        session.start();
+        menu.addAction(QStringLiteral("B&eenden"));
+        icon.send(NotifyIcon::Add);
+    }
+
+    // The watcher put on a connection of the test's own, under the watcher's name.
+    static bool serve(TestWatcher &watcher, QDBusConnection &on)
+    {
+        return on.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                 QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
+                                     | QDBusConnection::ExportAllProperties)
+            && on.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    }
+
+    PrivateBus bus;
+    SessionDriver session;
+    QMenu menu;
+    NotifyIcon icon{picture(), &menu, session};
+
+    static QIcon picture()
+    {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        return QIcon(picture);
+    }
+};
+
 class TestNotifyIcon : public QObject
 {
     Q_OBJECT
@@ -112,9 +144,7 @@ void TestNotifyIcon::takeTray(bool take)
 
 QIcon TestNotifyIcon::picture()
 {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::red);
-    return QIcon(picture);
+    return IconOnBus::picture();
 }
 
 void TestNotifyIcon::mouseActions_data()
@@ -248,22 +278,15 @@ void TestNotifyIcon::itemFollowsTheSession()
     QFETCH(bool, addedAgain);
     QFETCH(int, taken);
     QFETCH(bool, shown);
-    PrivateBus bus;
-    QVERIFY2(!bus.address().isEmpty(), "dbus-daemon did not start");
-    SessionDriver session(bus.address());
-    session.start();
-    QMenu menu;
-    menu.addAction(QStringLiteral("B&eenden"));
-    NotifyIcon icon(picture(), &menu, session);
-    icon.send(NotifyIcon::Add);
-    QTRY_VERIFY(session.model().busUp());
+    IconOnBus on;
+    QVERIFY2(!on.bus.address().isEmpty(), "dbus-daemon did not start");
+    PrivateBus &bus = on.bus;
+    NotifyIcon &icon = on.icon;
+    QTRY_VERIFY(on.session.model().busUp());
 
     TestWatcher watcher(picky);
     QDBusConnection watcherBus = bus.connect(QStringLiteral("watcher"));
-    QVERIFY(watcherBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                                      QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
-                                          | QDBusConnection::ExportAllProperties));
-    QVERIFY(watcherBus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    QVERIFY(IconOnBus::serve(watcher, watcherBus));
     if (hostName)
         QVERIFY(bus.connect(QStringLiteral("host")).registerService(QStringLiteral("org.kde.StatusNotifierHost-17")));
     if (hostRegisters) {
@@ -299,24 +322,18 @@ void TestNotifyIcon::menuMadeReady()
 {
     QFETCH(bool, byTheShell);
     QFETCH(int, contextRequests);
-    PrivateBus bus;
-    QVERIFY2(!bus.address().isEmpty(), "dbus-daemon did not start");
-    SessionDriver session(bus.address());
-    session.start();
-    QMenu menu;
-    menu.addAction(QStringLiteral("B&eenden"));
-    NotifyIcon icon(picture(), &menu, session);
-    icon.send(NotifyIcon::Add);
+    IconOnBus on;
+    QVERIFY2(!on.bus.address().isEmpty(), "dbus-daemon did not start");
+    PrivateBus &bus = on.bus;
+    SessionDriver &session = on.session;
+    NotifyIcon &icon = on.icon;
     QTRY_VERIFY(session.model().busUp());
 
     // The shell is its own watcher and host, on one connection; a panel's tray asks from its own.
     TestWatcher watcher(false);
     QDBusConnection shellBus = bus.connect(QStringLiteral("shell"));
-    QVERIFY(shellBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
-                                        | QDBusConnection::ExportAllProperties));
     QVERIFY(shellBus.registerService(QStringLiteral("org.gnome.Shell")));
-    QVERIFY(shellBus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    QVERIFY(IconOnBus::serve(watcher, shellBus));
     QTRY_COMPARE(watcher.taken, 1);
     QTRY_VERIFY(session.model().isShell(shellBus.baseService()));
     auto *item = icon.findChild<StatusNotifierItem *>();
